@@ -1,0 +1,88 @@
+#pragma once
+
+#include "LookaheadDelay.h"
+#include "MixStage.h"
+#include "PendingSettings.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+// The whole audio path of one plug-in instance. The processor prepares it, writes its settings
+// through the setters (safe from any thread; taken up at the start of the next block) and calls
+// process() on the audio thread. Mono or stereo; one linked side-chain for both channels.
+class DynamicsEngine
+{
+public:
+    DynamicsEngine (float upwardThreshold, float upwardRatio, float upwardKnee,
+                    float downwardThreshold, float downwardRatio, float downwardKnee,
+                    float attackMs, float releaseMs) noexcept;
+
+    void prepare (double sampleRate, int maximumBlockSize);
+    void release();
+
+    // Processes the first one or two channels in place. Blocks longer than the prepared size are
+    // processed in chunks of that size; nothing happens before prepare() or after release().
+    void process (juce::AudioBuffer<float>& buffer) noexcept;
+    void process (float* const* channels, int numChannels, int numSamples) noexcept;
+
+    // Settings. Each may be called from any thread, during or between blocks.
+    void setInputGain (float linear) noexcept { settings.inputGain.store (linear); }
+    void setMakeupGain (float linear) noexcept { settings.makeupGain.store (linear); }
+    void setMix (float wet) noexcept { settings.mix.store (wet); }
+    void setClipper (bool on, int mode) noexcept;
+    void setClipperOn (bool on) noexcept { settings.clipperOn.store (on); }
+    void setAutoGain (bool on) noexcept;
+    void retriggerAutoGain() noexcept { settings.raise (PendingSettings::autoGainRetrigger); }
+    void setDownwardThreshold (float dB) noexcept;
+    void setRange (float dB) noexcept;
+    void setUpwardRatio (float ratio) noexcept;
+    void setUpwardKnee (float dB) noexcept;
+    void setDownwardRatio (float ratio) noexcept;
+    void setDownwardKnee (float dB) noexcept;
+    void setAttack (float ms) noexcept;
+    void setRelease (float ms) noexcept;
+    void setDetectorMode (int mode) noexcept;
+    void setSidechainCutoff (float hz) noexcept;
+    void setLookahead (float ms) noexcept;
+    void setOversampling (int choiceIndex) noexcept;
+
+    // The latency the host is told about, in samples: 20 ms while lookahead is on, plus 5 ms while
+    // oversampling is on. The engine delays its output by exactly this figure.
+    static int latencyFor (float lookaheadMs, int oversamplingIndex, double sampleRate) noexcept;
+    static int lookaheadSamplesFor (float lookaheadMs, double sampleRate) noexcept;
+
+    double getSampleRate() const noexcept { return sampleRate; }
+    int getMaximumBlockSize() const noexcept { return maximumBlockSize; }
+    bool isPrepared() const noexcept { return maximumBlockSize > 0; }
+
+    // Settings as the audio thread last applied them.
+    float getLookahead() const noexcept { return lookaheadMs; }
+    int getOversampling() const noexcept { return oversamplingIndex; }
+
+    LookaheadDelay lookaheadDelay;
+    LookaheadDelay alignmentDelay;
+    MixStage mixStage;
+
+private:
+    void applyPendingSettings (std::uint32_t changes) noexcept;
+    void applyDelays() noexcept;
+    void processChunk (float* const* channels, int numChannels, int numSamples) noexcept;
+    void computeGainEnvelope (int numSamples) noexcept;
+    void applyGainStage (float* const* channels, int numChannels, int numSamples, float outputGain) noexcept;
+
+    PendingSettings settings;
+
+    double sampleRate = 0.0;
+    int maximumBlockSize = 0;
+    float lookaheadMs = 0.0f;
+    int oversamplingIndex = 0;
+
+    // Per-block snapshot of the scalar settings.
+    float inputGain = 1.0f;
+    float makeupGain = 1.0f;
+    bool clipperOn = false;
+    int clipperMode = 1;
+    bool autoGainOn = false;
+    float autoGainAmountDb = 0.0f;
+
+    juce::AudioBuffer<float> sidechain; // mono side-chain, then its level, then the gain envelope
+};

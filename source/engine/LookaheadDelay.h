@@ -1,0 +1,33 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+// A two-channel delay line of fixed capacity. The read happens before the write, so a delay equal
+// to the capacity delays by exactly that many samples. A new delay takes effect at the next block.
+class LookaheadDelay
+{
+public:
+    // Capacity for the 20 ms lookahead window. 20 x 0.001 is taken in single precision, which
+    // lies just above 0.02, so that exact products such as 44100 x 0.02 do not come out one short.
+    static int capacityFor (double sampleRate) noexcept
+    {
+        return static_cast<int> (sampleRate * static_cast<double> (20.0f * 0.001f));
+    }
+
+    void prepare (double sampleRate, int capacitySamples);
+    void setDelay (int samples) noexcept;
+    void reset() noexcept;
+
+    void process (float* const* channels, int numChannels, int numSamples) noexcept;
+
+    int getDelay() const noexcept { return delay; }
+    int getCapacity() const noexcept { return capacity; }
+    double getSampleRate() const noexcept { return sampleRate; }
+
+private:
+    juce::AudioBuffer<float> ring;
+    double sampleRate = 0.0;
+    int capacity = 0;
+    int writePosition = 0;
+    int delay = 0;
+};

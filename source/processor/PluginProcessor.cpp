@@ -1,0 +1,81 @@
+#include "PluginProcessor.h"
+#include "ParameterIds.h"
+
+VantorelAudioProcessor::VantorelAudioProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      apvts (*this, nullptr, "VantorelBandsParams", createParameterLayout()),
+      engine (-24.0f, 2.0f, 6.0f, -12.0f, 4.0f, 24.0f, 1.0f, 144.0f)
+{
+    forEachParameterId ([this] (const juce::String& id) { apvts.addParameterListener (id, this); });
+}
+
+VantorelAudioProcessor::~VantorelAudioProcessor()
+{
+    forEachParameterId ([this] (const juce::String& id) { apvts.removeParameterListener (id, this); });
+}
+
+void VantorelAudioProcessor::forEachParameterId (const std::function<void (const juce::String&)>& fn)
+{
+    if (auto xml = apvts.copyState().createXml())
+        for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
+            fn (param->getStringAttribute ("id"));
+}
+
+float VantorelAudioProcessor::rawValue (const char* id) const
+{
+    if (auto* value = apvts.getRawParameterValue (id))
+        return value->load();
+    return 0.0f;
+}
+
+//==============================================================================
+void VantorelAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
+{
+    engine.prepare (sampleRate, maximumBlockSize);
+    engine.setOversampling (static_cast<int> (rawValue (ParamIDs::oversampling)));
+    engine.setLookahead (rawValue (ParamIDs::lookahead));
+    preparedSampleRate.store (sampleRate);
+    updateLatency (sampleRate);
+}
+
+void VantorelAudioProcessor::releaseResources()
+{
+    engine.release();
+}
+
+void VantorelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    if (rawValue (ParamIDs::bypass) > 0.5f)
+        return;
+
+    engine.process (buffer);
+}
+
+bool VantorelAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto out = layouts.getMainOutputChannelSet();
+    if (out != juce::AudioChannelSet::mono() && out != juce::AudioChannelSet::stereo())
+        return false;
+
+    return layouts.getMainInputChannelSet() == out;
+}
+
+//==============================================================================
+void VantorelAudioProcessor::updateLatency (double sampleRate)
+{
+    const int samples = DynamicsEngine::latencyFor (rawValue (ParamIDs::lookahead),
+                                                    static_cast<int> (rawValue (ParamIDs::oversampling)),
+                                                    sampleRate);
+    if (samples != getLatencySamples())
+        setLatencySamples (samples);
+}
+
+//==============================================================================
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new VantorelAudioProcessor();
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "engine/DynamicsEngine.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+
+// The object the host talks to: owns the parameter tree and the engine, routes every parameter
+// change into the engine, reports latency and stores the state.
+class VantorelAudioProcessor : public juce::AudioProcessor,
+                               public juce::AudioProcessorValueTreeState::Listener
+{
+public:
+    VantorelAudioProcessor();
+    ~VantorelAudioProcessor() override;
+
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+    //==============================================================================
+    void prepareToPlay (double sampleRate, int maximumBlockSize) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+
+    const juce::String getName() const override { return "Vantorel"; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+    bool supportsMPE() const override { return false; }
+    double getTailLengthSeconds() const override { return 0.0; }
+
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    // The one program needs a name: VST3 hosts list it, and Steinberg's validator rejects an
+    // unnamed entry in a program list.
+    const juce::String getProgramName (int) override { return "Default"; }
+    void changeProgramName (int, const juce::String&) override {}
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+    //==============================================================================
+    juce::AudioProcessorValueTreeState apvts;
+    DynamicsEngine engine;
+
+    // Editor settings, saved with the state; read and written on the message thread.
+    int editorWidth = 1000;
+    int editorHeight = 750;
+    bool darkTheme = false;
+    juce::String currentPresetName;
+
+private:
+    void updateLatency (double sampleRate);
+    void forEachParameterId (const std::function<void (const juce::String&)>& fn);
+    float rawValue (const char* id) const;
+
+    std::atomic<double> preparedSampleRate { 0.0 };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VantorelAudioProcessor)
+};

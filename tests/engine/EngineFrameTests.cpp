@@ -1,0 +1,176 @@
+#include "support/EngineFixture.h"
+
+#include <gtest/gtest.h>
+
+TEST (EngineFrame, LatencyFigures)
+{
+    EXPECT_EQ (DynamicsEngine::latencyFor (5.1f, 0, 48000.0), 960);
+    EXPECT_EQ (DynamicsEngine::latencyFor (5.1f, 1, 48000.0), 1200);
+    EXPECT_EQ (DynamicsEngine::latencyFor (0.1f, 3, 44100.0), 1102);
+    EXPECT_EQ (DynamicsEngine::latencyFor (20.0f, 0, 44100.0), 882);
+    EXPECT_EQ (DynamicsEngine::latencyFor (0.0f, 0, 96000.0), 0);
+    EXPECT_EQ (DynamicsEngine::latencyFor (0.0f, 2, 96000.0), 480);
+    EXPECT_EQ (DynamicsEngine::latencyFor (5.1f, 0, 0.0), 0);
+}
+
+TEST (EngineFrame, DelayLinesSplitTheTwentyMilliseconds)
+{
+    auto engine = makeDefaultEngine();
+    engine->setLookahead (20.0f);
+    engine->prepare (48000.0, 512);
+    EXPECT_EQ (engine->lookaheadDelay.getDelay(), 960);
+    EXPECT_EQ (engine->lookaheadDelay.getCapacity(), 960);
+    EXPECT_EQ (engine->alignmentDelay.getDelay(), 0);
+
+    // 5.1 ms at 44.1 kHz truncates to 224 samples; the alignment line makes up the full 882.
+    engine->setLookahead (5.1f);
+    engine->prepare (44100.0, 512);
+    EXPECT_EQ (engine->lookaheadDelay.getDelay(), 224);
+    EXPECT_EQ (engine->alignmentDelay.getDelay(), 882 - 224);
+
+    engine->setLookahead (0.0f);
+    juce::AudioBuffer<float> block (2, 16);
+    block.clear();
+    engine->process (block); // taken up at the next block
+    EXPECT_EQ (engine->lookaheadDelay.getDelay(), 0);
+    EXPECT_EQ (engine->alignmentDelay.getDelay(), 0);
+}
+
+struct LatencyCase { double rate; float lookahead; int oversampling; int blockSize; };
+class EngineLatency : public ::testing::TestWithParam<LatencyCase> {};
+
+TEST_P (EngineLatency, ImpulseEmergesAtExactlyTheReportedLatency)
+{
+    const auto c = GetParam();
+    auto engine = makeDefaultEngine();
+    makeDynamicsNeutral (*engine);
+    engine->setLookahead (c.lookahead);
+    engine->setOversampling (c.oversampling);
+    engine->prepare (c.rate, c.blockSize);
+
+    const int latency = DynamicsEngine::latencyFor (c.lookahead, c.oversampling, c.rate);
+    auto buffer = TestSignals::impulse (2, latency + 3 * c.blockSize + 10, 5, 0.25f);
+    processInBlocks (*engine, buffer, c.blockSize);
+
+    EXPECT_EQ (TestSignals::peakIndex (buffer, 0), 5 + latency);
+    EXPECT_EQ (TestSignals::peakIndex (buffer, 1), 5 + latency);
+    EXPECT_NEAR (buffer.getSample (0, 5 + latency), 0.25f, 1e-6f);
+}
+
+INSTANTIATE_TEST_SUITE_P (Rates, EngineLatency,
+                          ::testing::Values (LatencyCase { 44100.0, 5.1f, 0, 512 },
+                                             LatencyCase { 44100.0, 0.0f, 0, 64 },
+                                             LatencyCase { 44100.0, 20.0f, 0, 100 },
+                                             LatencyCase { 48000.0, 5.1f, 0, 256 },
+                                             LatencyCase { 48000.0, 0.1f, 0, 33 },
+                                             LatencyCase { 96000.0, 5.1f, 0, 1024 },
+                                             LatencyCase { 96000.0, 20.0f, 0, 4096 },
+                                             LatencyCase { 8000.0, 5.1f, 0, 17 },
+                                             LatencyCase { 384000.0, 12.3f, 0, 8192 },
+                                             LatencyCase { 22050.0, 19.9f, 0, 1 },
+                                             LatencyCase { 48000.0, 0.0f, 1, 128 },
+                                             LatencyCase { 44100.0, 5.1f, 3, 512 },
+                                             LatencyCase { 96000.0, 20.0f, 2, 480 }),
+                          [] (const auto& testCase)
+                          {
+                              const auto& c = testCase.param;
+                              return juce::String ((int) c.rate).toStdString() + "Hz_lookahead" + juce::String (c.lookahead, 1).replace (".", "_").toStdString()
+                                     + "_os" + std::to_string (c.oversampling) + "_block" + std::to_string (c.blockSize);
+                          });
+
+TEST (EngineFrame, LookaheadZeroWithNeutralDynamicsIsAnIdentity)
+{
+    auto engine = makeDefaultEngine();
+    makeDynamicsNeutral (*engine);
+    engine->prepare (48000.0, 128);
+    auto buffer = TestSignals::make (2, 1000, TestSignals::ramp);
+    const auto input = buffer;
+    processInBlocks (*engine, buffer, 128);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 1000; ++i)
+            ASSERT_EQ (buffer.getSample (ch, i), input.getSample (ch, i));
+}
+
+TEST (EngineFrame, MixZeroGivesTheDelayedInputWithoutInputGain)
+{
+    auto engine = makeDefaultEngine();
+    engine->setLookahead (5.1f);
+    engine->setInputGain (std::pow (10.0f, 12.0f / 20.0f));
+    engine->setMix (0.0f);
+    engine->prepare (48000.0, 256);
+
+    auto buffer = TestSignals::make (2, 4000, TestSignals::ramp);
+    processInBlocks (*engine, buffer, 256);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 4000; ++i)
+            ASSERT_EQ (buffer.getSample (ch, i), i < 960 ? 0.0f : TestSignals::ramp (ch, i - 960)) << i;
+}
+
+TEST (EngineFrame, HalfMixIsTheAverageOfProcessedAndDry)
+{
+    auto render = [] (float mix)
+    {
+        auto engine = makeDefaultEngine();
+        engine->setLookahead (5.1f);
+        engine->setInputGain (2.0f);
+        engine->setMix (mix);
+        engine->prepare (44100.0, 200);
+        auto buffer = TestSignals::make (2, 3000, [] (int ch, int i) { return 0.8f * std::sin (0.05f * (float) i + (float) ch); });
+        processInBlocks (*engine, buffer, 200);
+        return buffer;
+    };
+
+    const auto wet = render (1.0f), dry = render (0.0f), half = render (0.5f);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 3000; ++i)
+            ASSERT_NEAR (half.getSample (ch, i), 0.5f * wet.getSample (ch, i) + 0.5f * dry.getSample (ch, i), 1e-6f);
+}
+
+TEST (EngineFrame, LongBlocksAreProcessedInPreparedChunks)
+{
+    auto render = [] (int hostBlock)
+    {
+        auto engine = makeDefaultEngine();
+        engine->setLookahead (5.1f);
+        engine->setMakeupGain (0.5f);
+        engine->prepare (48000.0, 64);
+        auto buffer = TestSignals::make (2, 5000, TestSignals::ramp);
+        processInBlocks (*engine, buffer, hostBlock);
+        return buffer;
+    };
+
+    const auto reference = render (64);
+    const auto longBlocks = render (1500); // 23.4 prepared blocks at a time
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 5000; ++i)
+            ASSERT_EQ (longBlocks.getSample (ch, i), reference.getSample (ch, i)) << i;
+}
+
+TEST (EngineFrame, EmptyBlocksAndUnpreparedEngineChangeNothing)
+{
+    auto engine = makeDefaultEngine();
+    engine->setMakeupGain (0.5f);
+    auto buffer = TestSignals::make (2, 32, TestSignals::ramp);
+    const auto input = buffer;
+
+    engine->process (buffer); // not prepared
+    engine->prepare (48000.0, 32);
+    juce::AudioBuffer<float> empty (2, 0);
+    engine->process (empty);
+    engine->release();
+    engine->process (buffer); // released
+    for (int i = 0; i < 32; ++i)
+        ASSERT_EQ (buffer.getSample (0, i), input.getSample (0, i));
+}
+
+TEST (EngineFrame, MakeupGainScalesTheOutput)
+{
+    auto engine = makeDefaultEngine();
+    makeDynamicsNeutral (*engine);
+    engine->setMakeupGain (0.5f);
+    engine->prepare (48000.0, 64);
+    auto buffer = TestSignals::make (1, 64, TestSignals::ramp);
+    engine->process (buffer);
+    for (int i = 0; i < 64; ++i)
+        ASSERT_NEAR (buffer.getSample (0, i), 0.5f * TestSignals::ramp (0, i), 1e-7f);
+}

@@ -1,0 +1,52 @@
+#include "engine/MixStage.h"
+#include "support/TestSignals.h"
+
+#include <gtest/gtest.h>
+
+TEST (MixStage, GainsFollowTheMix)
+{
+    MixStage mix;
+    mix.prepare (16);
+    for (float m : { 0.0f, 0.25f, 0.5f, 1.0f })
+    {
+        mix.setMix (m);
+        EXPECT_FLOAT_EQ (mix.wetGain, m);
+        EXPECT_FLOAT_EQ (mix.dryGain, 1.0f - m);
+    }
+    mix.setMix (1.5f);
+    EXPECT_FLOAT_EQ (mix.wetGain, 1.0f);
+    mix.setMix (-1.0f);
+    EXPECT_FLOAT_EQ (mix.dryGain, 1.0f);
+}
+
+TEST (MixStage, BlendsProcessedWithTheStoredDryCopy)
+{
+    MixStage mix;
+    mix.prepare (64);
+    auto dry = TestSignals::make (2, 64, TestSignals::ramp);
+    mix.storeDry (dry.getArrayOfReadPointers(), 2, 64);
+
+    for (float m : { 0.0f, 0.3f, 0.5f })
+    {
+        mix.setMix (m);
+        auto wet = TestSignals::make (2, 64, [] (int ch, int i) { return 0.25f * TestSignals::ramp (1 - ch, i); });
+        const auto processed = wet;
+        mix.mixInto (wet.getArrayOfWritePointers(), 2, 64);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 64; ++i)
+                ASSERT_NEAR (wet.getSample (ch, i), m * processed.getSample (ch, i) + (1.0f - m) * dry.getSample (ch, i), 1e-7f);
+    }
+}
+
+TEST (MixStage, FullyWetIsBitExact)
+{
+    MixStage mix;
+    mix.prepare (8);
+    auto dry = TestSignals::make (2, 8, [] (int, int) { return std::numeric_limits<float>::infinity(); });
+    mix.storeDry (dry.getArrayOfReadPointers(), 2, 8);
+    auto wet = TestSignals::make (2, 8, TestSignals::ramp);
+    const auto before = wet;
+    mix.mixInto (wet.getArrayOfWritePointers(), 2, 8);
+    for (int i = 0; i < 8; ++i)
+        ASSERT_EQ (wet.getSample (1, i), before.getSample (1, i));
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "engine/DynamicsEngine.h"
+#include "support/TestSignals.h"
+
+#include <memory>
+
+// An engine built with the plug-in's defaults.
+inline std::unique_ptr<DynamicsEngine> makeDefaultEngine()
+{
+    return std::make_unique<DynamicsEngine> (-24.0f, 2.0f, 6.0f, -12.0f, 4.0f, 24.0f, 1.0f, 144.0f);
+}
+
+// Ratios of 1 make both gain curves flat: the engine's gain is exactly the input and output gains.
+inline void makeDynamicsNeutral (DynamicsEngine& engine)
+{
+    engine.setUpwardRatio (1.0f);
+    engine.setDownwardRatio (1.0f);
+}
+
+inline void processInBlocks (DynamicsEngine& engine, juce::AudioBuffer<float>& buffer, int blockSize)
+{
+    TestSignals::inBlocks (buffer, blockSize, [&] (juce::AudioBuffer<float>& b) { engine.process (b); });
+}

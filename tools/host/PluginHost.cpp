@@ -1,0 +1,104 @@
+#include "PluginHost.h"
+#include "processor/ParameterIds.h"
+
+namespace PluginHost
+{
+std::unique_ptr<juce::AudioPluginInstance> load (const juce::File& bundle, double sampleRate,
+                                                 int blockSize, juce::String& error)
+{
+    std::unique_ptr<juce::AudioPluginFormat> format;
+    if (bundle.hasFileExtension ("vst3"))
+        format = std::make_unique<juce::VST3PluginFormat>();
+    else if (bundle.hasFileExtension ("lv2"))
+        format = std::make_unique<juce::LV2PluginFormat>();
+    else
+    {
+        error = "not a .vst3 or .lv2 bundle: " + bundle.getFullPathName();
+        return nullptr;
+    }
+
+    if (! bundle.exists())
+    {
+        error = "no such plug-in: " + bundle.getFullPathName();
+        return nullptr;
+    }
+
+    juce::OwnedArray<juce::PluginDescription> descriptions;
+    format->findAllTypesForFile (descriptions, bundle.getFullPathName());
+    if (descriptions.isEmpty())
+    {
+        error = "no plug-in found in " + bundle.getFullPathName();
+        return nullptr;
+    }
+
+    auto instance = format->createInstanceFromDescription (*descriptions[0], sampleRate, blockSize, error);
+    if (instance == nullptr && error.isEmpty())
+        error = "the plug-in could not be instantiated";
+    return instance;
+}
+
+juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& id)
+{
+    const auto& params = plugin.getParameters();
+    for (int i = 0; i < ParamIDs::count; ++i)
+        if (id == ParamIDs::all[i] && i < params.size())
+            return params[i];
+    return nullptr;
+}
+
+bool setParameterFromText (juce::AudioProcessorParameter& parameter, const juce::String& text)
+{
+    const auto trimmed = text.trim();
+    if (trimmed.isEmpty())
+        return false;
+
+    float normalised = -1.0f;
+    const bool numeric = trimmed.containsOnly ("+-.0123456789eE");
+    const int steps = parameter.getNumSteps();
+    const bool discrete = parameter.isDiscrete() || parameter.isBoolean();
+
+    if (discrete && numeric && steps > 1)
+    {
+        // A choice or switch given as its index.
+        const int index = trimmed.getIntValue();
+        if (index < 0 || index >= steps || trimmed.containsAnyOf (".eE"))
+            return false;
+        normalised = static_cast<float> (index) / static_cast<float> (steps - 1);
+    }
+    else if (! discrete && ! numeric)
+        return false;
+    else
+    {
+        normalised = parameter.getValueForText (trimmed);
+        if (discrete && parameter.getText (normalised, 64).compareIgnoreCase (trimmed) != 0)
+            return false;
+    }
+
+    if (! std::isfinite (normalised))
+        return false;
+
+    parameter.beginChangeGesture();
+    parameter.setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, normalised));
+    parameter.endChangeGesture();
+    return true;
+}
+
+bool prepare (juce::AudioPluginInstance& plugin, double sampleRate, int blockSize, int numChannels)
+{
+    const auto set = numChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (set);
+    layout.outputBuses.add (set);
+    if (! plugin.setBusesLayout (layout))
+        return false;
+
+    plugin.setRateAndBufferSizeDetails (sampleRate, blockSize);
+    plugin.prepareToPlay (sampleRate, blockSize);
+    return true;
+}
+
+float realValue (juce::AudioProcessorParameter& parameter)
+{
+    return parameter.getCurrentValueAsText().getFloatValue();
+}
+} // namespace PluginHost

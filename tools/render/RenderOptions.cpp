@@ -1,0 +1,105 @@
+#include "RenderOptions.h"
+#include "processor/ParameterIds.h"
+
+juce::String RenderOptions::usage()
+{
+    return "usage: vantorel-render IN.wav OUT.wav [--plugin PATH] [--param ID=VALUE]... [--block N] [--bench]\n"
+           "  --plugin PATH     a Vantorel .vst3 or .lv2 bundle (default: ~/.vst3/Vantorel.vst3)\n"
+           "  --param ID=VALUE  set a parameter, e.g. --param TARGET=-18 --param DETMODE=LOUD\n"
+           "  --block N         host block size, 1..65536 (default 512)\n"
+           "  --bench           also time the render and report the real-time factor\n";
+}
+
+static bool isKnownParameter (const juce::String& id)
+{
+    for (auto* known : ParamIDs::all)
+        if (id == known)
+            return true;
+    return false;
+}
+
+bool RenderOptions::parse (const juce::StringArray& args, RenderOptions& options, juce::String& error)
+{
+    juce::StringArray positional;
+    options.plugin = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".vst3/Vantorel.vst3");
+
+    for (int i = 0; i < args.size(); ++i)
+    {
+        const auto& arg = args[i];
+        auto value = [&] (juce::String& out) -> bool
+        {
+            if (i + 1 >= args.size())
+            {
+                error = arg + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+
+        juce::String v;
+        if (arg == "--plugin")
+        {
+            if (! value (v)) return false;
+            options.plugin = juce::File::getCurrentWorkingDirectory().getChildFile (v);
+        }
+        else if (arg == "--param")
+        {
+            if (! value (v)) return false;
+            const auto id = v.upToFirstOccurrenceOf ("=", false, false).trim().toUpperCase();
+            const auto text = v.fromFirstOccurrenceOf ("=", false, false).trim();
+            if (! v.contains ("=") || text.isEmpty())
+            {
+                error = "--param takes ID=VALUE, got '" + v + "'";
+                return false;
+            }
+            if (! isKnownParameter (id))
+            {
+                error = "unknown parameter '" + id + "'; known: " + juce::StringArray (ParamIDs::all, ParamIDs::count).joinIntoString (" ");
+                return false;
+            }
+            options.parameters.set (id, text);
+            options.parameterOrder.removeString (id);
+            options.parameterOrder.add (id);
+        }
+        else if (arg == "--block")
+        {
+            if (! value (v)) return false;
+            if (! v.containsOnly ("0123456789") || v.isEmpty() || v.length() > 6 || v.getIntValue() < 1 || v.getIntValue() > 65536)
+            {
+                error = "--block takes a whole number from 1 to 65536, got '" + v + "'";
+                return false;
+            }
+            options.blockSize = v.getIntValue();
+        }
+        else if (arg == "--bench")
+            options.benchmark = true;
+        else if (arg == "--help" || arg == "-h")
+        {
+            error = {};
+            return false;
+        }
+        else if (arg.startsWith ("--"))
+        {
+            error = "unknown option " + arg;
+            return false;
+        }
+        else
+            positional.add (arg);
+    }
+
+    if (positional.size() != 2)
+    {
+        error = "expected an input and an output file";
+        return false;
+    }
+
+    options.input = juce::File::getCurrentWorkingDirectory().getChildFile (positional[0]);
+    options.output = juce::File::getCurrentWorkingDirectory().getChildFile (positional[1]);
+    if (options.input == options.output)
+    {
+        error = "the output must not overwrite the input";
+        return false;
+    }
+    return true;
+}
