@@ -6,6 +6,18 @@ DynamicsEngine::DynamicsEngine (float upwardThreshold, float upwardRatio, float 
                                 float downwardThreshold, float downwardRatio, float downwardKnee,
                                 float attackMs, float releaseMs) noexcept
 {
+    upward.threshold = upwardThreshold;
+    upward.ratio = upwardRatio;
+    upward.knee = upwardKnee;
+    upward.update();
+    downward.threshold = downwardThreshold;
+    downward.ratio = downwardRatio;
+    downward.knee = downwardKnee;
+    downward.update();
+    ballistics.attack = attackMs;
+    ballistics.release = releaseMs;
+    range = downwardThreshold - upwardThreshold;
+
     settings.downwardThreshold.store (downwardThreshold);
     settings.range.store (downwardThreshold - upwardThreshold);
     settings.upwardRatio.store (upwardRatio);
@@ -111,6 +123,17 @@ int DynamicsEngine::latencyFor (float lookaheadMs, int oversamplingIndex, double
     return static_cast<int> (ms * 0.001 * sampleRate);
 }
 
+int DynamicsEngine::reportedLatencyFor (float lookahead, int choice, double rate) const noexcept
+{
+    const int nominal = latencyFor (lookahead, choice, rate);
+    if (choice <= 0 || choice >= OversamplingSet::numChoices)
+        return nominal;
+
+    // The lookahead line never delays by more than its capacity, 20 ms.
+    const int lookaheadPart = lookahead > 0.0f ? LookaheadDelay::capacityFor (rate) : 0;
+    return juce::jmax (nominal, lookaheadPart + oversamplerLatency[choice].load (std::memory_order_relaxed));
+}
+
 int DynamicsEngine::lookaheadSamplesFor (float lookaheadMs, double sampleRate) noexcept
 {
     if (lookaheadMs <= 0.0f || sampleRate <= 0.0)
@@ -125,33 +148,122 @@ void DynamicsEngine::prepare (double newSampleRate, int newMaximumBlockSize)
     sampleRate = newSampleRate;
     maximumBlockSize = juce::jmax (1, newMaximumBlockSize);
 
+    // Settings written before this point are taken up below, all at once.
+    settings.take();
+    detector.mode = settings.detectorMode.load();
+    detector.prepare (sampleRate, maximumBlockSize);
+
+    ballistics.sampleRate = sampleRate;
+    ballistics.reset();
+
+    oversamplers.prepare (sampleRate, maximumBlockSize);
+    int longestOversamplerDelay = 0;
+    for (int choice = 0; choice < OversamplingSet::numChoices; ++choice)
+    {
+        oversamplerLatency[choice].store (oversamplers.latencyFor (choice));
+        longestOversamplerDelay = juce::jmax (longestOversamplerDelay, oversamplers.latencyFor (choice));
+    }
+
     lookaheadDelay.prepare (sampleRate, LookaheadDelay::capacityFor (sampleRate));
-    // The alignment line also carries the oversampling share of the latency.
-    alignmentDelay.prepare (sampleRate, latencyFor (20.0f, 1, sampleRate));
+    // The alignment line carries whatever part of the reported latency the lookahead line and
+    // the oversampler do not: at most all of it.
+    alignmentDelay.prepare (sampleRate, juce::jmax (latencyFor (20.0f, 1, sampleRate),
+                                                    LookaheadDelay::capacityFor (sampleRate) + longestOversamplerDelay));
+    dryDelay.prepare (sampleRate, longestOversamplerDelay);
+
+    sidechainFilter.cutoff = settings.cutoffHz.load();
+    sidechainFilter.prepare (sampleRate);
 
     mixStage.prepare (maximumBlockSize);
-    sidechain.setSize (1, maximumBlockSize, false, false, false);
-    sidechain.clear();
 
-    settings.take();
-    applyPendingSettings (~0u);
+    sidechain.setSize (1, maximumBlockSize, false, false, false);
+    upwardGain.setSize (1, maximumBlockSize, false, false, false);
+    downwardGain.setSize (1, maximumBlockSize, false, false, false);
+    stageGain.setSize (1, maximumBlockSize * 8, false, false, false);
+    sidechain.clear();
+    upwardGain.clear();
+    downwardGain.clear();
+
+    oversamplers.activeChoice = juce::jlimit (0, OversamplingSet::numChoices - 1, settings.oversampling.load());
+    applyPendingSettings (~0u & ~static_cast<std::uint32_t> (PendingSettings::detectorChanged));
 }
 
 void DynamicsEngine::release()
 {
     mixStage.release();
     sidechain.setSize (0, 0);
+    upwardGain.setSize (0, 0);
+    downwardGain.setSize (0, 0);
+    stageGain.setSize (0, 0);
+    ballistics.reset();
+    sidechainFilter.reset();
     maximumBlockSize = 0;
+}
+
+void DynamicsEngine::applyCurves() noexcept
+{
+    range = settings.range.load();
+    downward.threshold = settings.downwardThreshold.load();
+    downward.ratio = settings.downwardRatio.load();
+    downward.knee = settings.downwardKnee.load();
+    downward.update();
+    upward.threshold = downward.threshold - range;
+    upward.ratio = settings.upwardRatio.load();
+    upward.knee = settings.upwardKnee.load();
+    upward.update();
+}
+
+void DynamicsEngine::applyBallistics() noexcept
+{
+    ballistics.attack = settings.attackMs.load();
+    ballistics.release = settings.releaseMs.load();
+    ballistics.setHoldFromLookahead (lookaheadMs);
+    ballistics.update();
 }
 
 void DynamicsEngine::applyPendingSettings (std::uint32_t changes) noexcept
 {
+    if ((changes & PendingSettings::curvesChanged) != 0)
+        applyCurves();
+
+    if ((changes & PendingSettings::sidechainChanged) != 0)
+    {
+        sidechainFilter.cutoff = settings.cutoffHz.load();
+        sidechainFilter.updateHighPass();
+    }
+
+    if ((changes & PendingSettings::detectorChanged) != 0)
+    {
+        const int mode = settings.detectorMode.load();
+        if (mode != detector.mode)
+        {
+            detector.mode = mode;
+            if (detector.sampleRate > 0.0)
+                detector.configure();
+        }
+    }
+
+    if ((changes & PendingSettings::oversamplingChanged) != 0)
+    {
+        const int choice = juce::jlimit (0, OversamplingSet::numChoices - 1, settings.oversampling.load());
+        oversamplingIndex = choice;
+        if (choice != oversamplers.activeChoice)
+        {
+            oversamplers.activeChoice = choice;
+            oversamplers.reset();
+        }
+    }
+
     if ((changes & (PendingSettings::lookaheadChanged | PendingSettings::oversamplingChanged)) != 0)
     {
         lookaheadMs = settings.lookaheadMs.load();
-        oversamplingIndex = settings.oversampling.load();
+        oversamplingIndex = oversamplers.activeChoice;
         applyDelays();
     }
+
+    // The hold follows the lookahead, so a lookahead change also lands here.
+    if ((changes & PendingSettings::ballisticsChanged) != 0)
+        applyBallistics();
 
     if ((changes & PendingSettings::autoGainReset) != 0)
         autoGainAmountDb = 0.0f;
@@ -162,10 +274,13 @@ void DynamicsEngine::applyDelays() noexcept
     const int lookaheadSamples = juce::jmin (lookaheadDelay.getCapacity(), lookaheadSamplesFor (lookaheadMs, sampleRate));
     lookaheadDelay.setDelay (lookaheadSamples);
 
-    // Whatever the lookahead line does not delay, the alignment line does, so that the output
-    // lags the input by exactly the reported latency.
-    const int total = latencyFor (lookaheadMs, oversamplingIndex, sampleRate);
-    alignmentDelay.setDelay (total - lookaheadSamples);
+    // The oversampler delays the processed path; the dry copy is delayed to match it, and the
+    // alignment line adds whatever is left of the reported latency.
+    const int oversamplerDelay = oversamplers.latencyFor (oversamplers.activeChoice);
+    dryDelay.setDelay (oversamplerDelay);
+
+    const int total = reportedLatencyFor (lookaheadMs, oversamplingIndex, sampleRate);
+    alignmentDelay.setDelay (total - lookaheadSamples - oversamplerDelay);
 }
 
 //==============================================================================
@@ -205,18 +320,15 @@ void DynamicsEngine::processChunk (float* const* channels, int k, int n) noexcep
     autoGainOn = settings.autoGainOn.load (std::memory_order_relaxed);
     mixStage.setMix (settings.mix.load (std::memory_order_relaxed));
 
-    // 2. Mono side-chain: channel mean scaled by the input gain, ahead of the delayed audio.
-    float* const sc = sidechain.getWritePointer (0);
-    juce::FloatVectorOperations::copyWithMultiply (sc, channels[0], inputGain / static_cast<float> (k), n);
-    for (int ch = 1; ch < k; ++ch)
-        juce::FloatVectorOperations::addWithMultiply (sc, channels[ch], inputGain / static_cast<float> (k), n);
-
-    // 3.-7. Level detection, gain computers and ballistics turn the side-chain into the envelope.
+    // 2.-7. Side-chain, level, static gains and ballistics: the gain envelope. The side-chain
+    // runs ahead of the audio by the lookahead delay.
+    buildSidechain (channels, k, n);
     computeGainEnvelope (n);
 
     // 8.-10. Lookahead, dry copy (before the input gain), input gain.
     lookaheadDelay.process (channels, k, n);
     mixStage.storeDry (channels, k, n);
+    dryDelay.process (mixStage.dry.getArrayOfWritePointers(), k, n);
     if (! juce::exactlyEqual (inputGain, 1.0f))
         for (int ch = 0; ch < k; ++ch)
             juce::FloatVectorOperations::multiply (channels[ch], inputGain, n);
@@ -226,7 +338,7 @@ void DynamicsEngine::processChunk (float* const* channels, int k, int n) noexcep
     const float outputDb = makeupDb + autoGainAmountDb;
     const float outputGain = outputDb > -100.0f ? std::pow (10.0f, outputDb / 20.0f) : 0.0f;
 
-    // 15. Gain stage.
+    // 15. Gain stage, at the base rate or oversampled.
     applyGainStage (channels, k, n, outputGain);
 
     // 17. Mix with the dry copy.
@@ -236,19 +348,101 @@ void DynamicsEngine::processChunk (float* const* channels, int k, int n) noexcep
     alignmentDelay.process (channels, k, n);
 }
 
+void DynamicsEngine::buildSidechain (float* const* channels, int k, int n) noexcept
+{
+    float* const sc = sidechain.getWritePointer (0);
+    const float scale = inputGain / static_cast<float> (k);
+    juce::FloatVectorOperations::copyWithMultiply (sc, channels[0], scale, n);
+    for (int ch = 1; ch < k; ++ch)
+        juce::FloatVectorOperations::addWithMultiply (sc, channels[ch], scale, n);
+
+    // A NaN or infinite input sample must not poison the filters, the detector's running sum or
+    // the envelope: it is taken as silence. Absurd finite levels are capped at +80 dBFS so that
+    // their squares stay finite.
+    constexpr float cap = 1.0e4f;
+    for (int i = 0; i < n; ++i)
+    {
+        const float x = sc[i];
+        const bool finite = juce::exactlyEqual (x - x, 0.0f); // false for NaN and infinity
+        sc[i] = finite ? juce::jlimit (-cap, cap, x) : 0.0f;
+    }
+}
+
 void DynamicsEngine::computeGainEnvelope (int n) noexcept
 {
-    // The detector and gain computers are not in this build yet: the envelope stays at unity.
-    juce::FloatVectorOperations::fill (sidechain.getWritePointer (0), 1.0f, n);
+    float* const sc = sidechain.getWritePointer (0);
+    float* const up = upwardGain.getWritePointer (0);
+    float* const down = downwardGain.getWritePointer (0);
+
+    sidechainFilter.process (sc, n);
+    {
+        juce::ScopedNoDenormals noDenormals;
+        detector.process (sc, n);
+    }
+    GainComputer::processBoth (upward, downward, sc, up, down, n);
+    juce::FloatVectorOperations::multiply (sc, up, down, n);
+    ballistics.process (sc, n);
 }
 
 void DynamicsEngine::applyGainStage (float* const* channels, int k, int n, float outputGain) noexcept
 {
-    const float* envelope = sidechain.getReadPointer (0);
-    for (int ch = 0; ch < k; ++ch)
+    const int choice = oversamplers.activeChoice;
+    if (choice == 0)
     {
-        juce::FloatVectorOperations::multiply (channels[ch], envelope, n);
-        if (! juce::exactlyEqual (outputGain, 1.0f))
-            juce::FloatVectorOperations::multiply (channels[ch], outputGain, n);
+        gainStage (channels, k, n, 1, outputGain);
+        return;
+    }
+
+    auto* os = oversamplers.get (choice);
+    if (os == nullptr)
+        return;
+
+    juce::dsp::AudioBlock<float> block (channels, static_cast<size_t> (k), static_cast<size_t> (n));
+    auto up = os->processSamplesUp (block).getSubsetChannelBlock (0, static_cast<size_t> (k));
+    float* upChannels[2] = { up.getChannelPointer (0), k > 1 ? up.getChannelPointer (1) : nullptr };
+    const int factor = static_cast<int> (up.getNumSamples()) / n;
+    gainStage (upChannels, k, static_cast<int> (up.getNumSamples()), factor, outputGain);
+    os->processSamplesDown (block);
+
+    // A non-finite sample leaves the oversampler's filters unusable until they are cleared.
+    double check = 0.0;
+    for (int ch = 0; ch < k; ++ch)
+        for (int i = 0; i < n; ++i)
+            check += static_cast<double> (channels[ch][i]);
+    if (! std::isfinite (check))
+        os->reset();
+}
+
+void DynamicsEngine::gainStage (float* const* channels, int k, int m, int factor, float outputGain) noexcept
+{
+    // The envelope times the output gain, at this stage's rate: linearly interpolated between
+    // base-rate values when oversampled, the last ones held (nothing is known of the next block).
+    const float* envelope = sidechain.getReadPointer (0);
+    float* gain = stageGain.getWritePointer (0);
+    const int n = m / factor;
+    if (factor == 1)
+        juce::FloatVectorOperations::copyWithMultiply (gain, envelope, outputGain, m);
+    else
+    {
+        const float inverseFactor = 1.0f / static_cast<float> (factor);
+        for (int i = 0; i < n; ++i)
+        {
+            const float g0 = envelope[i];
+            const float g1 = envelope[juce::jmin (i + 1, n - 1)];
+            for (int f = 0; f < factor; ++f)
+            {
+                const float t = static_cast<float> (f) * inverseFactor;
+                gain[i * factor + f] = (g0 + (g1 - g0) * t) * outputGain;
+            }
+        }
+    }
+
+    for (int ch = 0; ch < k; ++ch)
+        juce::FloatVectorOperations::multiply (channels[ch], gain, m);
+
+    if (clipperOn)
+    {
+        clipper.mode = clipperMode;
+        clipper.process (channels, k, m);
     }
 }

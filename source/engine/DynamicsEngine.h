@@ -1,10 +1,18 @@
 #pragma once
 
+#include "Clipper.h"
+#include "GainBallistics.h"
+#include "GainComputer.h"
+#include "LevelDetector.h"
 #include "LookaheadDelay.h"
 #include "MixStage.h"
+#include "OversamplingSet.h"
 #include "PendingSettings.h"
+#include "SidechainFilter.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
+
+#include <atomic>
 
 // The whole audio path of one plug-in instance. The processor prepares it, writes its settings
 // through the setters (safe from any thread; taken up at the start of the next block) and calls
@@ -45,10 +53,15 @@ public:
     void setLookahead (float ms) noexcept;
     void setOversampling (int choiceIndex) noexcept;
 
-    // The latency the host is told about, in samples: 20 ms while lookahead is on, plus 5 ms while
-    // oversampling is on. The engine delays its output by exactly this figure.
+    // The nominal latency in samples: 20 ms while lookahead is on, plus 5 ms while oversampling
+    // is on, whatever the lookahead time or oversampling factor.
     static int latencyFor (float lookaheadMs, int oversamplingIndex, double sampleRate) noexcept;
     static int lookaheadSamplesFor (float lookaheadMs, double sampleRate) noexcept;
+
+    // The latency the host is told about for these settings at the prepared rate: the nominal
+    // figure, or more should an oversampler's own delay not fit into its 5 ms share. The output
+    // is delayed by exactly this figure. Callable from any thread once prepared.
+    int reportedLatencyFor (float lookaheadMs, int oversamplingIndex, double sampleRate) const noexcept;
 
     double getSampleRate() const noexcept { return sampleRate; }
     int getMaximumBlockSize() const noexcept { return maximumBlockSize; }
@@ -60,14 +73,30 @@ public:
 
     LookaheadDelay lookaheadDelay;
     LookaheadDelay alignmentDelay;
+    LookaheadDelay dryDelay; // matches the dry path to the active oversampler's delay
+    SidechainFilter sidechainFilter;
+    LevelDetector detector;
+    GainComputer upward, downward;
+    GainBallistics ballistics;
+    OversamplingSet oversamplers;
+    Clipper clipper;
     MixStage mixStage;
+
+    // Per-sample buffers of the last block (for the gain readouts).
+    const float* getUpwardGains() const noexcept { return upwardGain.getReadPointer (0); }
+    const float* getDownwardGains() const noexcept { return downwardGain.getReadPointer (0); }
+    const float* getGainEnvelope() const noexcept { return sidechain.getReadPointer (0); }
 
 private:
     void applyPendingSettings (std::uint32_t changes) noexcept;
     void applyDelays() noexcept;
     void processChunk (float* const* channels, int numChannels, int numSamples) noexcept;
+    void buildSidechain (float* const* channels, int numChannels, int numSamples) noexcept;
     void computeGainEnvelope (int numSamples) noexcept;
     void applyGainStage (float* const* channels, int numChannels, int numSamples, float outputGain) noexcept;
+    void gainStage (float* const* channels, int numChannels, int numSamples, int factor, float outputGain) noexcept;
+    void applyCurves() noexcept;
+    void applyBallistics() noexcept;
 
     PendingSettings settings;
 
@@ -83,6 +112,11 @@ private:
     int clipperMode = 1;
     bool autoGainOn = false;
     float autoGainAmountDb = 0.0f;
+    float range = 12.0f;
+
+    std::atomic<int> oversamplerLatency[OversamplingSet::numChoices] {};
 
     juce::AudioBuffer<float> sidechain; // mono side-chain, then its level, then the gain envelope
+    juce::AudioBuffer<float> upwardGain, downwardGain;
+    juce::AudioBuffer<float> stageGain; // envelope x output gain, at the gain stage's rate
 };

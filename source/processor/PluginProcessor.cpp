@@ -67,9 +67,9 @@ bool VantorelAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts)
 //==============================================================================
 void VantorelAudioProcessor::updateLatency (double sampleRate)
 {
-    const int samples = DynamicsEngine::latencyFor (rawValue (ParamIDs::lookahead),
-                                                    static_cast<int> (rawValue (ParamIDs::oversampling)),
-                                                    sampleRate);
+    const int samples = engine.reportedLatencyFor (rawValue (ParamIDs::lookahead),
+                                                   static_cast<int> (rawValue (ParamIDs::oversampling)),
+                                                   sampleRate);
     if (samples != getLatencySamples())
         setLatencySamples (samples);
 }

@@ -54,7 +54,10 @@ TEST_P (EngineLatency, ImpulseEmergesAtExactlyTheReportedLatency)
 
     EXPECT_EQ (TestSignals::peakIndex (buffer, 0), 5 + latency);
     EXPECT_EQ (TestSignals::peakIndex (buffer, 1), 5 + latency);
-    EXPECT_NEAR (buffer.getSample (0, 5 + latency), 0.25f, 1e-6f);
+    if (c.oversampling == 0) // oversampling filters spread the impulse around the same centre
+    {
+        EXPECT_NEAR (buffer.getSample (0, 5 + latency), 0.25f, 1e-6f);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Rates, EngineLatency,

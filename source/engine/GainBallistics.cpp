@@ -1,0 +1,62 @@
+#include "GainBallistics.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <algorithm>
+#include <cmath>
+
+float GainBallistics::coefficientFor (float milliseconds, double rate) noexcept
+{
+    const double samples = static_cast<double> (milliseconds * 0.001f) * rate;
+    const double c = 1.0 - std::exp (-1.0 / samples);
+    return static_cast<float> (std::isfinite (c) ? std::clamp (c, 0.0, 1.0) : 1.0);
+}
+
+void GainBallistics::setHoldFromLookahead (float lookaheadMs) noexcept
+{
+    hold = std::clamp (lookaheadMs - attack, 0.0f, 1000.0f);
+}
+
+void GainBallistics::update() noexcept
+{
+    if (sampleRate <= 0.0)
+        return;
+
+    attackCoefficient = coefficientFor (attack, sampleRate);
+    releaseCoefficient = coefficientFor (release, sampleRate);
+    holdSamples = static_cast<int> (static_cast<double> (hold * 0.001f) * sampleRate);
+}
+
+void GainBallistics::process (float* g, int n) noexcept
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    float s = state;
+    int counter = holdCounter;
+    const float a = attackCoefficient, r = releaseCoefficient;
+    const int reload = holdSamples;
+
+    for (int i = 0; i < n; ++i)
+    {
+        const float target = g[i];
+        float c;
+        if (s > target)
+        {
+            c = a;
+            counter = reload;
+        }
+        else if (counter > 0)
+        {
+            --counter;
+            c = 0.0f;
+        }
+        else
+            c = r;
+
+        s += (target - s) * c;
+        g[i] = s;
+    }
+
+    state = s;
+    holdCounter = counter;
+}

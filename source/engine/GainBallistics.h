@@ -1,0 +1,32 @@
+#pragma once
+
+// Smooths the combined static gain into the gain envelope: one attack, one release and a hold
+// shared by both directions. After every falling step the gain holds for the hold time before it
+// may rise again, which keeps it down through the part of the lookahead the attack does not use.
+class GainBallistics
+{
+public:
+    double sampleRate = 0.0;
+    float attack = 1.0f;    // ms
+    float release = 144.0f; // ms
+    float hold = 0.0f;      // ms, lookahead - attack, 0..1000
+
+    float attackCoefficient = 0.0f;
+    float releaseCoefficient = 0.0f;
+    int holdSamples = 0;
+    int holdCounter = 0;
+    float state = 1.0f;
+
+    void setHoldFromLookahead (float lookaheadMs) noexcept;
+    void update() noexcept;
+    void reset() noexcept
+    {
+        state = 1.0f;
+        holdCounter = 0;
+    }
+
+    // In place: combined static gain -> envelope.
+    void process (float* gains, int n) noexcept;
+
+    static float coefficientFor (float milliseconds, double sampleRate) noexcept;
+};

@@ -1,0 +1,92 @@
+#include "GainComputer.h"
+
+#include <algorithm>
+#include <cmath>
+
+float GainComputer::levelToDecibels (float level) noexcept
+{
+    return level > 0.0f ? std::max (-100.0f, 20.0f * std::log10 (level)) : -100.0f;
+}
+
+GainComputer::Shape GainComputer::shape() const noexcept
+{
+    const float inverseKnee = knee > 0.0f ? 1.0f / knee : 0.0f;
+    return { 1.0f - 1.0f / ratio, 0.5f * inverseKnee, knee > 0.01f };
+}
+
+float GainComputer::boost (const Shape& s, float l) const noexcept
+{
+    if (s.soft)
+    {
+        if (l >= kneeHigh)
+            return 0.0f;
+        if (l > kneeLow)
+            return s.slope * (kneeHigh - l) * (kneeHigh - l) * s.inverseTwoKnee;
+        return s.slope * (threshold - l);
+    }
+    return l < threshold ? s.slope * (threshold - l) : 0.0f;
+}
+
+float GainComputer::reduction (const Shape& s, float l) const noexcept
+{
+    if (s.soft)
+    {
+        if (l <= kneeLow)
+            return 0.0f;
+        if (l < kneeHigh)
+            return s.slope * (l - kneeLow) * (l - kneeLow) * s.inverseTwoKnee;
+        return s.slope * (l - threshold);
+    }
+    return l > threshold ? s.slope * (l - threshold) : 0.0f;
+}
+
+float GainComputer::upwardBoostDb (float levelDb) const noexcept { return boost (shape(), levelDb); }
+float GainComputer::downwardReductionDb (float levelDb) const noexcept { return reduction (shape(), levelDb); }
+
+// Most levels sit outside one curve or the other: no power to compute for them.
+float GainComputer::boostToGain (float u) noexcept
+{
+    return u > 0.0f ? std::clamp (std::pow (10.0f, u / 20.0f), 1.0f, 1000.0f) : 1.0f;
+}
+
+float GainComputer::reductionToGain (float r) noexcept
+{
+    if (r <= 0.0f)
+        return 1.0f;
+    return -r > -100.0f ? std::clamp (std::pow (10.0f, -r / 20.0f), 0.0f, 1.0f) : 0.0f;
+}
+
+void GainComputer::processUpward (float* x, int n) const noexcept
+{
+    const auto s = shape();
+    for (int i = 0; i < n; ++i)
+        x[i] = x[i] >= silenceLevel ? boostToGain (boost (s, levelToDecibels (x[i]))) : 1.0f;
+}
+
+void GainComputer::processDownward (float* x, int n) const noexcept
+{
+    const auto s = shape();
+    for (int i = 0; i < n; ++i)
+        x[i] = x[i] >= silenceLevel ? reductionToGain (reduction (s, levelToDecibels (x[i]))) : 1.0f;
+}
+
+void GainComputer::processBoth (const GainComputer& up, const GainComputer& down, const float* x,
+                                float* upGains, float* downGains, int n) noexcept
+{
+    const auto su = up.shape();
+    const auto sd = down.shape();
+    for (int i = 0; i < n; ++i)
+    {
+        if (x[i] >= silenceLevel)
+        {
+            const float l = levelToDecibels (x[i]);
+            upGains[i] = boostToGain (up.boost (su, l));
+            downGains[i] = reductionToGain (down.reduction (sd, l));
+        }
+        else
+        {
+            upGains[i] = 1.0f;
+            downGains[i] = 1.0f;
+        }
+    }
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+// One static gain curve on the detector level. The same class serves the downward curve (gain
+// reduction above the threshold) and the upward curve (gain increase below it).
+class GainComputer
+{
+public:
+    float threshold = 0.0f; // dB
+    float ratio = 1.0f;     // x:1
+    float knee = 0.0f;      // full knee width, dB
+    float kneeLow = 0.0f;   // derived by update()
+    float kneeHigh = 0.0f;
+
+    void update() noexcept
+    {
+        kneeLow = threshold - knee * 0.5f;
+        kneeHigh = threshold + knee * 0.5f;
+    }
+
+    // Levels below this (-200 dBFS, digital silence included) get unity gain from both curves.
+    static constexpr float silenceLevel = 1.0e-10f;
+
+    // Level in dB for a linear level of at least silenceLevel: floored at -100 dB.
+    static float levelToDecibels (float level) noexcept;
+
+    // Gain in dB for a level in dB: the boost (>= 0) of an upward curve and the reduction
+    // (>= 0) of a downward one.
+    float upwardBoostDb (float levelDb) const noexcept;
+    float downwardReductionDb (float levelDb) const noexcept;
+
+    // In place, n samples: detector level (linear) -> linear gain.
+    void processUpward (float* levels, int n) const noexcept;
+    void processDownward (float* levels, int n) const noexcept;
+
+    // Both curves from one level-to-dB conversion per sample: fills the upward and downward
+    // gains for n detector levels. Same results as processUpward and processDownward.
+    static void processBoth (const GainComputer& upward, const GainComputer& downward,
+                             const float* levels, float* upwardGains, float* downwardGains, int n) noexcept;
+
+private:
+    struct Shape
+    {
+        float slope, inverseTwoKnee;
+        bool soft;
+    };
+    Shape shape() const noexcept;
+    float boost (const Shape&, float levelDb) const noexcept;
+    float reduction (const Shape&, float levelDb) const noexcept;
+    static float boostToGain (float boostDb) noexcept;
+    static float reductionToGain (float reductionDb) noexcept;
+};

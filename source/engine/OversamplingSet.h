@@ -1,0 +1,34 @@
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <memory>
+
+// The oversamplers the gain stage can run in: "2x", "4x" and "8x" run at the factor they name.
+// All are built in prepare(), never on the audio path. Each one's own delay is reported so that
+// the engine can align the dry path and the total latency with it.
+class OversamplingSet
+{
+public:
+    static constexpr int numChoices = 4; // OFF, 2x, 4x, 8x
+
+    void prepare (double sampleRate, int maximumBlockSize);
+    void reset() noexcept;
+
+    // The framework object for a choice (1..3), or nullptr for OFF or before prepare().
+    juce::dsp::Oversampling<float>* get (int choice) const noexcept;
+    static int factorFor (int choice) noexcept { return choice >= 1 && choice <= 3 ? 1 << choice : 1; }
+
+    // The delay a choice adds, in base-rate samples (0 for OFF).
+    int latencyFor (int choice) const noexcept;
+
+    double sampleRate = 0.0;
+    int blockSize = 0;
+    int channels = 2;
+    int activeChoice = 0;
+
+private:
+    std::array<std::unique_ptr<juce::dsp::Oversampling<float>>, numChoices> objects;
+    std::array<int, numChoices> latencies {};
+};

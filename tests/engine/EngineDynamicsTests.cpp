@@ -1,0 +1,222 @@
+#include "support/EngineFixture.h"
+#include "support/Spectrum.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace
+{
+juce::AudioBuffer<float> sine (int channels, int n, double rate, double hz, float amplitude)
+{
+    return TestSignals::make (channels, n, [=] (int, int i)
+                              { return amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * hz * i / rate); });
+}
+
+float peakOf (const juce::AudioBuffer<float>& b, int from, int to)
+{
+    float p = 0.0f;
+    for (int ch = 0; ch < b.getNumChannels(); ++ch)
+        for (int i = from; i < to; ++i)
+            p = std::max (p, std::abs (b.getSample (ch, i)));
+    return p;
+}
+
+bool allFinite (const juce::AudioBuffer<float>& b, int from, int to)
+{
+    for (int ch = 0; ch < b.getNumChannels(); ++ch)
+        for (int i = from; i < to; ++i)
+            if (! std::isfinite (b.getSample (ch, i)))
+                return false;
+    return true;
+}
+} // namespace
+
+TEST (EngineDynamics, LoudSineIsHeldDownAndQuietSineLifted)
+{
+    // Default settings: target -12 dB at 4:1 with a 24 dB knee, upward 2:1 below -24 dB.
+    auto render = [] (float amplitude)
+    {
+        auto engine = makeDefaultEngine();
+        engine->setLookahead (5.1f);
+        engine->prepare (48000.0, 512);
+        auto buffer = sine (2, 48000, 48000.0, 1000.0, amplitude);
+        processInBlocks (*engine, buffer, 512);
+        return 20.0f * std::log10 (peakOf (buffer, 40000, 48000) / amplitude);
+    };
+
+    // Full scale: the Peak level sits just under 0 dB, inside the top of the 24 dB knee, about
+    // 9 dB of reduction.
+    EXPECT_NEAR (render (1.0f), -8.9f, 0.5f);
+    // -60 dBFS: 36 dB under the upward threshold at 2:1, lifted by 18 dB.
+    EXPECT_NEAR (render (0.001f), 18.0f, 0.5f);
+    // -18 dBFS lies where both knees overlap: a little reduction, a little lift.
+    EXPECT_NEAR (render (0.125893f), 0.0f, 2.5f);
+}
+
+TEST (EngineDynamics, MonoAndIdenticalStereoGetTheSameGain)
+{
+    auto render = [] (int channels)
+    {
+        auto engine = makeDefaultEngine();
+        engine->prepare (44100.0, 256);
+        auto buffer = sine (channels, 8192, 44100.0, 440.0, 0.9f);
+        processInBlocks (*engine, buffer, 256);
+        return buffer;
+    };
+    const auto mono = render (1), stereo = render (2);
+    for (int i = 0; i < 8192; ++i)
+    {
+        ASSERT_EQ (stereo.getSample (0, i), mono.getSample (0, i));
+        ASSERT_EQ (stereo.getSample (1, i), mono.getSample (0, i));
+    }
+}
+
+TEST (EngineDynamics, OneSilentChannelStillGetsTheLinkedGain)
+{
+    auto engine = makeDefaultEngine();
+    engine->prepare (48000.0, 512);
+    auto buffer = TestSignals::make (2, 9600, [] (int ch, int i)
+                                     { return ch == 0 ? 0.9f * (float) std::sin (0.1 * i) : 0.0f; });
+    buffer.setSample (1, 9000, 0.5f); // a probe on the quiet channel
+    processInBlocks (*engine, buffer, 512);
+    // The probe came out with the same gain the loud channel had at that sample.
+    const float probeGain = buffer.getSample (1, 9000) / 0.5f;
+    const float loudGain = buffer.getSample (0, 9000) / (0.9f * (float) std::sin (0.1 * 9000));
+    EXPECT_NEAR (probeGain, loudGain, 1e-4f);
+    EXPECT_LT (probeGain, 0.9f);
+}
+
+struct NonFiniteCase { int detectorMode; int oversampling; float bad; };
+class EngineNonFinite : public ::testing::TestWithParam<NonFiniteCase> {};
+
+TEST_P (EngineNonFinite, RecoversOnceTheInputIsFiniteAgain)
+{
+    const auto c = GetParam();
+    auto render = [&] (bool poison)
+    {
+        auto engine = makeDefaultEngine();
+        engine->setDetectorMode (c.detectorMode);
+        engine->setOversampling (c.oversampling);
+        engine->setLookahead (5.1f);
+        engine->setClipper (true, 0);
+        engine->prepare (48000.0, 256);
+        auto buffer = sine (2, 24000, 48000.0, 300.0, 0.5f);
+        if (poison)
+            for (int i = 2000; i < 2300; ++i)
+                buffer.setSample (i % 2, i, c.bad);
+        processInBlocks (*engine, buffer, 256);
+        return buffer;
+    };
+
+    const auto clean = render (false), poisoned = render (true);
+    EXPECT_TRUE (allFinite (clean, 0, 24000));
+    EXPECT_TRUE (allFinite (poisoned, 0, 2000)) << "nothing before the bad samples is touched";
+    // Past the bad samples, the latency and one 50 ms detector window, the output is finite
+    // and the same as if nothing had happened.
+    const int settled = 2300 + 1200 + 2400 + 2400;
+    EXPECT_TRUE (allFinite (poisoned, settled, 24000));
+    for (int i = settled; i < 24000; i += 7)
+        ASSERT_NEAR (poisoned.getSample (0, i), clean.getSample (0, i), 1e-3f) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P (ModesAndFactors, EngineNonFinite,
+                          ::testing::Values (NonFiniteCase { 0, 0, std::numeric_limits<float>::quiet_NaN() },
+                                             NonFiniteCase { 1, 0, std::numeric_limits<float>::infinity() },
+                                             NonFiniteCase { 2, 0, std::numeric_limits<float>::quiet_NaN() },
+                                             NonFiniteCase { 0, 1, -std::numeric_limits<float>::infinity() },
+                                             NonFiniteCase { 1, 2, std::numeric_limits<float>::quiet_NaN() },
+                                             NonFiniteCase { 2, 3, std::numeric_limits<float>::infinity() },
+                                             NonFiniteCase { 1, 3, std::numeric_limits<float>::quiet_NaN() },
+                                             NonFiniteCase { 2, 1, -std::numeric_limits<float>::quiet_NaN() }),
+                          [] (const auto& testCase)
+                          {
+                              return "mode" + std::to_string (testCase.param.detectorMode) + "_os" + std::to_string (testCase.param.oversampling)
+                                     + "_case" + std::to_string (testCase.index);
+                          });
+
+TEST (EngineDynamics, HalfMixWithOversamplingGivesOnePeak)
+{
+    for (int choice : { 1, 2, 3 })
+    {
+        auto engine = makeDefaultEngine();
+        makeDynamicsNeutral (*engine);
+        engine->setOversampling (choice);
+        engine->setLookahead (0.0f);
+        engine->setMix (0.5f);
+        engine->prepare (48000.0, 256);
+        const int latency = engine->reportedLatencyFor (0.0f, choice, 48000.0);
+        EXPECT_EQ (latency, 240);
+
+        auto buffer = TestSignals::impulse (2, 2048, 100, 0.5f);
+        processInBlocks (*engine, buffer, 256);
+        EXPECT_EQ (TestSignals::peakIndex (buffer), 100 + latency) << choice;
+        // Wet and dry add up in the same sample: nearly the full height, and nothing else close.
+        EXPECT_GT (buffer.getSample (0, 100 + latency), 0.4f) << choice;
+        for (int i = 0; i < 2048; ++i)
+        {
+            if (std::abs (i - (100 + latency)) > 40)
+            {
+                ASSERT_LT (std::abs (buffer.getSample (0, i)), 0.05f) << choice << " at " << i;
+            }
+        }
+    }
+}
+
+TEST (EngineDynamics, EachOversamplingChoiceRunsAtTheFactorItNames)
+{
+    EXPECT_EQ (OversamplingSet::factorFor (0), 1);
+    EXPECT_EQ (OversamplingSet::factorFor (1), 2);
+    EXPECT_EQ (OversamplingSet::factorFor (2), 4);
+    EXPECT_EQ (OversamplingSet::factorFor (3), 8);
+
+    OversamplingSet set;
+    set.prepare (48000.0, 512);
+    for (int choice = 1; choice <= 3; ++choice)
+    {
+        auto* os = set.get (choice);
+        ASSERT_NE (os, nullptr);
+        EXPECT_EQ ((int) os->getOversamplingFactor(), OversamplingSet::factorFor (choice));
+        EXPECT_GT (set.latencyFor (choice), 0);
+        EXPECT_LE (set.latencyFor (choice), 240) << "fits the 5 ms share at 48 kHz";
+    }
+}
+
+TEST (EngineDynamics, HigherOversamplingAliasesLess)
+{
+    // A hard-clipped 7 kHz sine: its harmonics above Nyquist fold back between the harmonics.
+    // (Its third harmonic stays clear of the down-sampling filters' transition band.)
+    const int n = 4096, bin = 597; // 6996.1 Hz at 48 kHz, on an exact DFT bin
+    auto aliasing = [&] (int choice)
+    {
+        auto engine = makeDefaultEngine();
+        makeDynamicsNeutral (*engine);
+        engine->setOversampling (choice);
+        engine->setLookahead (0.0f);
+        engine->setClipper (true, 1);
+        engine->prepare (48000.0, 512);
+        auto buffer = sine (1, 4 * n, 48000.0, 48000.0 * bin / n, 4.0f);
+        processInBlocks (*engine, buffer, 512);
+        return inharmonicRatioDb (buffer.getReadPointer (0, 3 * n), n, bin);
+    };
+
+    const double off = aliasing (0), x2 = aliasing (1), x4 = aliasing (2), x8 = aliasing (3);
+    std::printf ("inharmonic energy: off %.1f dB, 2x %.1f dB, 4x %.1f dB, 8x %.1f dB\n", off, x2, x4, x8);
+    EXPECT_LT (x2, off - 3.0);
+    EXPECT_LT (x4, x2 - 3.0);
+    EXPECT_LT (x8, x4 - 3.0);
+}
+
+TEST (EngineDynamics, OffWithUnityGainsIsBitExact)
+{
+    auto engine = makeDefaultEngine();
+    makeDynamicsNeutral (*engine);
+    engine->setClipper (false, 1);
+    engine->prepare (96000.0, 300);
+    auto buffer = TestSignals::make (2, 3000, TestSignals::ramp);
+    const auto input = buffer;
+    processInBlocks (*engine, buffer, 300);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 3000; ++i)
+            ASSERT_EQ (buffer.getSample (ch, i), input.getSample (ch, i));
+}
