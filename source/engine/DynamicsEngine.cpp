@@ -148,13 +148,16 @@ void DynamicsEngine::prepare (double newSampleRate, int newMaximumBlockSize)
     sampleRate = newSampleRate;
     maximumBlockSize = juce::jmax (1, newMaximumBlockSize);
 
-    // Settings written before this point are taken up below, all at once.
-    settings.take();
+    // Settings written before this point are taken up below, all at once. Auto gain keeps its
+    // amount across a prepare; only a pending trigger or switch-off acts on it.
+    const auto pending = settings.take();
     detector.mode = settings.detectorMode.load();
     detector.prepare (sampleRate, maximumBlockSize);
 
     ballistics.sampleRate = sampleRate;
     ballistics.reset();
+
+    outputMeter.prepare (sampleRate);
 
     oversamplers.prepare (sampleRate, maximumBlockSize);
     int longestOversamplerDelay = 0;
@@ -180,12 +183,22 @@ void DynamicsEngine::prepare (double newSampleRate, int newMaximumBlockSize)
     upwardGain.setSize (1, maximumBlockSize, false, false, false);
     downwardGain.setSize (1, maximumBlockSize, false, false, false);
     stageGain.setSize (1, maximumBlockSize * 8, false, false, false);
+    waveformInput.setSize (2, maximumBlockSize, false, false, false);
+    loudnessWork.setSize (2, maximumBlockSize, false, false, false);
     sidechain.clear();
     upwardGain.clear();
     downwardGain.clear();
+    loudnessWork.clear();
+
+    loudnessCoefficient = 1.0f - std::exp (-1.0f / 90.0f);
+    smoothedLoudness = -72.0f;
+    autoGain.prepare (sampleRate, maximumBlockSize);
+    feed.waveform.prepare (sampleRate);
 
     oversamplers.activeChoice = juce::jlimit (0, OversamplingSet::numChoices - 1, settings.oversampling.load());
-    applyPendingSettings (~0u & ~static_cast<std::uint32_t> (PendingSettings::detectorChanged));
+    constexpr std::uint32_t autoGainChanges = PendingSettings::autoGainRetrigger | PendingSettings::autoGainReset;
+    applyPendingSettings ((~autoGainChanges & ~static_cast<std::uint32_t> (PendingSettings::detectorChanged))
+                          | (pending & autoGainChanges));
 }
 
 void DynamicsEngine::release()
@@ -195,8 +208,13 @@ void DynamicsEngine::release()
     upwardGain.setSize (0, 0);
     downwardGain.setSize (0, 0);
     stageGain.setSize (0, 0);
+    waveformInput.setSize (0, 0);
+    loudnessWork.setSize (0, 0);
     ballistics.reset();
     sidechainFilter.reset();
+    outputMeter.release();
+    autoGain.release();
+    smoothedLoudness = -72.0f;
     maximumBlockSize = 0;
 }
 
@@ -266,7 +284,12 @@ void DynamicsEngine::applyPendingSettings (std::uint32_t changes) noexcept
         applyBallistics();
 
     if ((changes & PendingSettings::autoGainReset) != 0)
-        autoGainAmountDb = 0.0f;
+    {
+        autoGain.switchOff();
+        feed.autoGainAmount.store (0.0f, std::memory_order_relaxed);
+    }
+    if ((changes & PendingSettings::autoGainRetrigger) != 0)
+        autoGain.retrigger();
 }
 
 void DynamicsEngine::applyDelays() noexcept
@@ -318,6 +341,7 @@ void DynamicsEngine::processChunk (float* const* channels, int k, int n) noexcep
     clipperOn = settings.clipperOn.load (std::memory_order_relaxed);
     clipperMode = settings.clipperMode.load (std::memory_order_relaxed);
     autoGainOn = settings.autoGainOn.load (std::memory_order_relaxed);
+    autoGain.active = autoGainOn;
     mixStage.setMix (settings.mix.load (std::memory_order_relaxed));
 
     // 2.-7. Side-chain, level, static gains and ballistics: the gain envelope. The side-chain
@@ -333,19 +357,91 @@ void DynamicsEngine::processChunk (float* const* channels, int k, int n) noexcep
         for (int ch = 0; ch < k; ++ch)
             juce::FloatVectorOperations::multiply (channels[ch], inputGain, n);
 
+    // 11.-13. Input levels; copies for the level history and for auto gain.
+    publishLevels (channels, k, n, feed.inputPeak, feed.inputRms);
+    for (int ch = 0; ch < k; ++ch)
+        juce::FloatVectorOperations::copy (waveformInput.getWritePointer (ch), channels[ch], n);
+    if (autoGainOn)
+        copySanitised (channels, k, n, autoGain.inputWork);
+
     // 14. Output gain: makeup and auto gain, summed in dB.
     const float makeupDb = makeupGain > 0.0f ? juce::jmax (-100.0f, 20.0f * std::log10 (makeupGain)) : -100.0f;
-    const float outputDb = makeupDb + autoGainAmountDb;
+    const float outputDb = makeupDb + autoGain.amount;
     const float outputGain = outputDb > -100.0f ? std::pow (10.0f, outputDb / 20.0f) : 0.0f;
 
     // 15. Gain stage, at the base rate or oversampled.
     applyGainStage (channels, k, n, outputGain);
 
+    // 16. Auto gain measures before and after the dynamics; its amount applies from the next block.
+    if (autoGainOn)
+    {
+        copySanitised (channels, k, n, autoGain.outputWork);
+        autoGain.measure (k, n);
+        feed.autoGainAmount.store (autoGain.amount, std::memory_order_relaxed);
+    }
+
     // 17. Mix with the dry copy.
     mixStage.mixInto (channels, k, n);
 
+    // 18.-20. Readouts, output levels and the level history.
+    publishGainsAndLoudness (channels, k, n);
+    publishLevels (channels, k, n, feed.outputPeak, feed.outputRms);
+    const float* history[2] = { waveformInput.getReadPointer (0), waveformInput.getReadPointer (k > 1 ? 1 : 0) };
+    feed.waveform.push (history, channels, k, downwardGain.getReadPointer (0), upwardGain.getReadPointer (0),
+                        smoothedLoudness, n);
+
     // 21. Whatever is left of the reported latency.
     alignmentDelay.process (channels, k, n);
+}
+
+void DynamicsEngine::publishLevels (const float* const* channels, int k, int n,
+                                    std::atomic<float>* peak, std::atomic<float>* rms) noexcept
+{
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        const float* x = channels[juce::jmin (ch, k - 1)]; // mono repeats its one channel
+        const auto extremes = juce::FloatVectorOperations::findMinAndMax (x, n);
+        double sum = 0.0;
+        for (int i = 0; i < n; ++i)
+            sum += static_cast<double> (x[i]) * static_cast<double> (x[i]);
+        peak[ch].store (juce::jmax (-extremes.getStart(), extremes.getEnd()), std::memory_order_relaxed);
+        rms[ch].store (static_cast<float> (std::sqrt (sum / n)), std::memory_order_relaxed);
+    }
+}
+
+void DynamicsEngine::publishGainsAndLoudness (const float* const* channels, int k, int n) noexcept
+{
+    feed.gainReduction.store (juce::FloatVectorOperations::findMinimum (downwardGain.getReadPointer (0), n), std::memory_order_relaxed);
+    feed.gainIncrease.store (juce::FloatVectorOperations::findMaximum (upwardGain.getReadPointer (0), n), std::memory_order_relaxed);
+
+    copySanitised (channels, k, n, loudnessWork);
+    outputMeter.process (loudnessWork, k, n);
+    double meanSquare = 0.0;
+    for (int ch = 0; ch < k; ++ch)
+    {
+        const double* y = loudnessWork.getReadPointer (ch);
+        double sum = 0.0;
+        for (int i = 0; i < n; ++i)
+            sum += y[i] * y[i];
+        meanSquare += sum / n;
+    }
+
+    const float level = static_cast<float> (10.0 * std::log10 (juce::jmax (meanSquare, 1.0e-12)) - static_cast<double> (0.691f));
+    smoothedLoudness = smoothedLoudness < -70.0f ? level : smoothedLoudness + (level - smoothedLoudness) * loudnessCoefficient;
+    feed.loudness.store (smoothedLoudness, std::memory_order_relaxed);
+}
+
+// The meters' K-weighting filters are recursive: a NaN or infinity would stay in them for ever,
+// so their copies take non-finite samples as silence.
+void DynamicsEngine::copySanitised (const float* const* channels, int k, int n, juce::AudioBuffer<double>& dest) noexcept
+{
+    for (int ch = 0; ch < juce::jmin (k, dest.getNumChannels()); ++ch)
+    {
+        const float* x = channels[ch];
+        double* y = dest.getWritePointer (ch);
+        for (int i = 0; i < n; ++i)
+            y[i] = juce::exactlyEqual (x[i] - x[i], 0.0f) ? static_cast<double> (x[i]) : 0.0;
+    }
 }
 
 void DynamicsEngine::buildSidechain (float* const* channels, int k, int n) noexcept

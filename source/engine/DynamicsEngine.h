@@ -1,10 +1,13 @@
 #pragma once
 
+#include "AutoGain.h"
 #include "Clipper.h"
 #include "GainBallistics.h"
 #include "GainComputer.h"
 #include "LevelDetector.h"
 #include "LookaheadDelay.h"
+#include "LoudnessMeter.h"
+#include "MeterFeed.h"
 #include "MixStage.h"
 #include "OversamplingSet.h"
 #include "PendingSettings.h"
@@ -81,6 +84,11 @@ public:
     OversamplingSet oversamplers;
     Clipper clipper;
     MixStage mixStage;
+    LoudnessMeter outputMeter;
+    AutoGain autoGain;
+
+    // Levels, gains, loudness, auto-gain amount and the level history, for the editor.
+    MeterFeed feed;
 
     // Per-sample buffers of the last block (for the gain readouts).
     const float* getUpwardGains() const noexcept { return upwardGain.getReadPointer (0); }
@@ -95,6 +103,10 @@ private:
     void computeGainEnvelope (int numSamples) noexcept;
     void applyGainStage (float* const* channels, int numChannels, int numSamples, float outputGain) noexcept;
     void gainStage (float* const* channels, int numChannels, int numSamples, int factor, float outputGain) noexcept;
+    void publishLevels (const float* const* channels, int numChannels, int numSamples,
+                        std::atomic<float>* peak, std::atomic<float>* rms) noexcept;
+    void publishGainsAndLoudness (const float* const* channels, int numChannels, int numSamples) noexcept;
+    static void copySanitised (const float* const* channels, int numChannels, int numSamples, juce::AudioBuffer<double>& dest) noexcept;
     void applyCurves() noexcept;
     void applyBallistics() noexcept;
 
@@ -111,7 +123,6 @@ private:
     bool clipperOn = false;
     int clipperMode = 1;
     bool autoGainOn = false;
-    float autoGainAmountDb = 0.0f;
     float range = 12.0f;
 
     std::atomic<int> oversamplerLatency[OversamplingSet::numChoices] {};
@@ -119,4 +130,9 @@ private:
     juce::AudioBuffer<float> sidechain; // mono side-chain, then its level, then the gain envelope
     juce::AudioBuffer<float> upwardGain, downwardGain;
     juce::AudioBuffer<float> stageGain; // envelope x output gain, at the gain stage's rate
+    juce::AudioBuffer<float> waveformInput;
+    juce::AudioBuffer<double> loudnessWork;
+
+    float smoothedLoudness = -72.0f;
+    float loudnessCoefficient = 0.0f;
 };

@@ -158,3 +158,48 @@ TEST (Processor, RepreparingWithOtherRatesAndBlockSizes)
         p.releaseResources();
     }
 }
+
+TEST (Processor, AutoGainMeasuresAgainOnlyWhenTheDynamicsChange)
+{
+    VantorelAudioProcessor p;
+    prepareLikeAHost (p, 48000.0, 512);
+    setReal (p, "AUTOGAIN", 1.0f);
+    auto buffer = TestSignals::make (2, 48000, [] (int, int i) { return 0.5f * std::sin (0.05f * (float) i); });
+    run (p, buffer, 512);
+    ASSERT_EQ (p.engine.autoGain.remaining, 0u) << "the 0.76 s window is over";
+
+    for (auto [id, value] : { std::pair { "MAKEUP", 10.0f }, { "MIX", 50.0f }, { "CLIPMODE", 1.0f } })
+    {
+        setReal (p, id, value);
+        juce::AudioBuffer<float> block (2, 512);
+        block.clear();
+        run (p, block, 512);
+        EXPECT_EQ (p.engine.autoGain.remaining, 0u) << id << " does not restart the measurement";
+    }
+
+    setReal (p, "TARGET", -20.0f);
+    juce::AudioBuffer<float> block (2, 512);
+    block.clear();
+    run (p, block, 512);
+    EXPECT_EQ (p.engine.autoGain.remaining, 36480u - 512u) << "TARGET restarts it";
+}
+
+TEST (Processor, BypassLeavesTheMeterFeedAlone)
+{
+    VantorelAudioProcessor p;
+    prepareLikeAHost (p, 48000.0, 256);
+    auto buffer = TestSignals::make (2, 2560, [] (int, int i) { return 0.5f * std::sin (0.05f * (float) i); });
+    run (p, buffer, 256);
+    const float peak = p.engine.feed.inputPeak[0].load();
+    const float loudness = p.engine.feed.loudness.load();
+    const int index = p.engine.feed.waveform.getWriteIndex();
+    ASSERT_GT (peak, 0.4f);
+
+    setReal (p, "BYPASS", 1.0f);
+    juce::AudioBuffer<float> silence (2, 2560);
+    silence.clear();
+    run (p, silence, 256);
+    EXPECT_EQ (p.engine.feed.inputPeak[0].load(), peak);
+    EXPECT_EQ (p.engine.feed.loudness.load(), loudness);
+    EXPECT_EQ (p.engine.feed.waveform.getWriteIndex(), index);
+}

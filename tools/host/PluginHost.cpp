@@ -37,6 +37,20 @@ std::unique_ptr<juce::AudioPluginInstance> load (const juce::File& bundle, doubl
     return instance;
 }
 
+std::unique_ptr<juce::AudioPluginInstance> loadLv2Uri (const juce::String& uri, double sampleRate,
+                                                       int blockSize, juce::String& error)
+{
+    juce::LV2PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> descriptions;
+    format.findAllTypesForFile (descriptions, uri);
+    if (descriptions.isEmpty())
+    {
+        error = "no installed LV2 plug-in has the URI " + uri;
+        return nullptr;
+    }
+    return format.createInstanceFromDescription (*descriptions[0], sampleRate, blockSize, error);
+}
+
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& id)
 {
     const auto& params = plugin.getParameters();

@@ -12,6 +12,10 @@ namespace PluginHost
 std::unique_ptr<juce::AudioPluginInstance> load (const juce::File& bundle, double sampleRate,
                                                  int blockSize, juce::String& error);
 
+// An installed LV2 plug-in by its URI (for running other plug-ins side by side with this one).
+std::unique_ptr<juce::AudioPluginInstance> loadLv2Uri (const juce::String& uri, double sampleRate,
+                                                       int blockSize, juce::String& error);
+
 // The plug-in's parameter for one of its IDs, found through its position in the host's list.
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& id);
 

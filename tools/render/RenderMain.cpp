@@ -65,7 +65,8 @@ int render (const RenderOptions& options)
         return fail ("cannot read the samples of " + options.input.getFullPathName());
 
     juce::String error;
-    auto plugin = PluginHost::load (options.plugin, rate, options.blockSize, error);
+    auto plugin = options.pluginUri.isNotEmpty() ? PluginHost::loadLv2Uri (options.pluginUri, rate, options.blockSize, error)
+                                                 : PluginHost::load (options.plugin, rate, options.blockSize, error);
     if (plugin == nullptr)
         return fail (error);
 
@@ -133,7 +134,8 @@ int render (const RenderOptions& options)
 
     const double audioSeconds = length / rate;
     std::printf ("Vantorel render: %s -> %s\n", options.input.getFileName().toRawUTF8(), options.output.getFileName().toRawUTF8());
-    std::printf ("  plug-in       %s (%s, latency %d samples, removed)\n", options.plugin.getFullPathName().toRawUTF8(),
+    const auto pluginName = options.pluginUri.isNotEmpty() ? options.pluginUri : options.plugin.getFullPathName();
+    std::printf ("  plug-in       %s (%s, latency %d samples, removed)\n", pluginName.toRawUTF8(),
                  plugin->getPluginDescription().pluginFormatName.toRawUTF8(), latency);
     std::printf ("  audio         %.2f s, %d ch, %.0f Hz, blocks of %d\n", audioSeconds, channels, rate, options.blockSize);
     std::printf ("  input         peak %7.2f dBFS   RMS %7.2f dBFS\n", toDb (in.peak), toDb (in.rms()));

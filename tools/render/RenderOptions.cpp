@@ -4,7 +4,8 @@
 juce::String RenderOptions::usage()
 {
     return "usage: vantorel-render IN.wav OUT.wav [--plugin PATH] [--param ID=VALUE]... [--block N] [--bench]\n"
-           "  --plugin PATH     a Vantorel .vst3 or .lv2 bundle (default: ~/.vst3/Vantorel.vst3)\n"
+           "  --plugin PATH     a Vantorel .vst3 or .lv2 bundle (default: ~/.vst3/Vantorel.vst3),\n"
+           "                    or the URI of an installed LV2 plug-in (to compare, with --bench)\n"
            "  --param ID=VALUE  set a parameter, e.g. --param TARGET=-18 --param DETMODE=LOUD\n"
            "  --block N         host block size, 1..65536 (default 512)\n"
            "  --bench           also time the render and report the real-time factor\n";
@@ -41,7 +42,10 @@ bool RenderOptions::parse (const juce::StringArray& args, RenderOptions& options
         if (arg == "--plugin")
         {
             if (! value (v)) return false;
-            options.plugin = juce::File::getCurrentWorkingDirectory().getChildFile (v);
+            if (v.contains ("://") || v.startsWith ("urn:"))
+                options.pluginUri = v;
+            else
+                options.plugin = juce::File::getCurrentWorkingDirectory().getChildFile (v);
         }
         else if (arg == "--param")
         {
@@ -91,6 +95,12 @@ bool RenderOptions::parse (const juce::StringArray& args, RenderOptions& options
     if (positional.size() != 2)
     {
         error = "expected an input and an output file";
+        return false;
+    }
+
+    if (options.pluginUri.isNotEmpty() && ! options.parameterOrder.isEmpty())
+    {
+        error = "--param sets Vantorel's parameters: it needs a Vantorel bundle, not a URI";
         return false;
     }
 

@@ -6,6 +6,7 @@
 struct RenderOptions
 {
     juce::File input, output, plugin;
+    juce::String pluginUri; // an installed LV2 plug-in instead of a bundle
     juce::StringPairArray parameters; // ID -> value text, in the order given
     juce::StringArray parameterOrder;
     int blockSize = 512;

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+
+// K-weighted short-term level per channel: the RMS over a sliding 3-second window, in O(1) per
+// sample through running sums over a ring of doubles.
+class LoudnessMeter
+{
+public:
+    static constexpr double windowSeconds = 3.0;
+
+    double sampleRate = 1.0;
+
+    void prepare (double newSampleRate);
+    void release();
+
+    // Replaces the first 'numChannels' (1 or 2) channels, in place, by their K-weighted
+    // 3-second RMS, sample by sample.
+    void process (juce::AudioBuffer<double>& buffer, int numChannels, int n) noexcept;
+
+    int getWindow() const noexcept { return window; }
+    double getRunningSum (int channel) const noexcept { return sums[channel]; }
+
+private:
+    juce::dsp::IIR::Coefficients<double>::Ptr highPassCoefficients, shelfCoefficients;
+    juce::dsp::IIR::Filter<double> highPass[2], shelf[2];
+    juce::AudioBuffer<double> ring; // only the window's worth of each channel is ever used
+    double sums[2] {};
+    int writeIndex = 0;
+    int window = 1;
+};

@@ -1,0 +1,94 @@
+#include "WaveformHistory.h"
+
+#include <juce_core/juce_core.h>
+
+#include <algorithm>
+#include <cmath>
+
+void WaveformHistory::prepare (double newSampleRate) noexcept
+{
+    sampleRate = newSampleRate;
+    samplesPerPoint = juce::jmax (1, static_cast<int> (sampleRate / pointsPerSecond));
+    samplesSoFar = 0;
+    writeIndex.store (0);
+    inputPeak = outputPeak = reduction = increase = 0.0f;
+}
+
+namespace
+{
+float peakOf (const float* x, int n) noexcept
+{
+    float lo = 0.0f, hi = 0.0f;
+    for (int i = 0; i < n; ++i)
+    {
+        lo = std::min (lo, x[i]);
+        hi = std::max (hi, x[i]);
+    }
+    return std::max (-lo, hi);
+}
+
+float toLevel (float peak) noexcept
+{
+    return peak > 0.0f ? juce::jlimit (-96.0f, 6.0f, 20.0f * std::log10 (peak)) : -96.0f;
+}
+} // namespace
+
+void WaveformHistory::push (const float* const* input, const float* const* output, int numChannels,
+                            const float* downward, const float* upward, float loudness, int n) noexcept
+{
+    const int channels = juce::jmin (numChannels, 2);
+    int pos = 0;
+    while (pos < n)
+    {
+        const int chunk = juce::jmin (n - pos, samplesPerPoint - samplesSoFar);
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            inputPeak = std::max (inputPeak, peakOf (input[ch] + pos, chunk));
+            outputPeak = std::max (outputPeak, peakOf (output[ch] + pos, chunk));
+        }
+
+        // The curves' gains: the smallest downward and largest upward gain give the largest
+        // reduction and increase, so one log10 each per chunk is enough.
+        float lowestDown = 1.0f, highestUp = 1.0f;
+        for (int i = pos; i < pos + chunk; ++i)
+        {
+            lowestDown = std::min (lowestDown, downward[i]);
+            highestUp = std::max (highestUp, upward[i]);
+        }
+        if (lowestDown < 1.0f)
+            reduction = std::max (reduction, lowestDown > 0.0f ? std::min (96.0f, -20.0f * std::log10 (lowestDown)) : 96.0f);
+        if (highestUp > 1.0f)
+            increase = std::max (increase, 20.0f * std::log10 (highestUp));
+
+        samplesSoFar += chunk;
+        pos += chunk;
+        if (samplesSoFar >= samplesPerPoint)
+            emit (loudness);
+    }
+}
+
+void WaveformHistory::emit (float loudness) noexcept
+{
+    const int index = writeIndex.load (std::memory_order_relaxed);
+    auto& slot = points[(size_t) index];
+    const float values[5] = { toLevel (inputPeak), toLevel (outputPeak), juce::jlimit (-96.0f, 6.0f, loudness),
+                              juce::jlimit (0.0f, 100.0f, reduction), juce::jlimit (0.0f, 100.0f, increase) };
+    for (int f = 0; f < 5; ++f)
+        slot.field[f].store (values[f], std::memory_order_relaxed);
+
+    writeIndex.store ((index + 1) % pointCount, std::memory_order_seq_cst);
+    samplesSoFar = 0;
+    inputPeak = outputPeak = reduction = increase = 0.0f;
+}
+
+void WaveformHistory::copyOldestFirst (WaveformPoint* dest) const noexcept
+{
+    const int start = juce::jlimit (0, pointCount - 1, writeIndex.load());
+    for (int i = 0; i < pointCount; ++i)
+    {
+        const auto& slot = points[(size_t) ((start + i) % pointCount)];
+        dest[i] = { slot.field[0].load (std::memory_order_relaxed), slot.field[1].load (std::memory_order_relaxed),
+                    slot.field[2].load (std::memory_order_relaxed), slot.field[3].load (std::memory_order_relaxed),
+                    slot.field[4].load (std::memory_order_relaxed) };
+    }
+}

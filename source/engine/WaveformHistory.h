@@ -1,0 +1,54 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+
+// One record of the level graph, 1/60 s of audio.
+struct WaveformPoint
+{
+    float inputLevel = 0.0f;  // dBFS, -96..+6: peak after the input gain
+    float outputLevel = 0.0f; // dBFS, -96..+6: peak after the mix
+    float loudness = 0.0f;    // LUFS, -96..+6
+    float reduction = 0.0f;   // dB, 0..100: deepest reduction the downward curve asked for
+    float increase = 0.0f;    // dB, 0..100: largest boost the upward curve asked for
+};
+
+// Six seconds of records in a ring: written by the audio thread, copied by the editor. The write
+// index is published after the record it passes; a reader copying while a record is written may
+// get that one record half old, half new (it is the oldest one on screen), never a torn index or
+// a read outside the ring. Fields are relaxed atomics so that this is not a data race.
+class WaveformHistory
+{
+public:
+    static constexpr double seconds = 6.0;
+    static constexpr double pointsPerSecond = 60.0;
+    static constexpr int pointCount = static_cast<int> (pointsPerSecond * seconds); // 360
+
+    void prepare (double sampleRate) noexcept;
+
+    // Audio thread: takes in one block. 'input' and 'output' hold 'numChannels' (1 or 2) channels;
+    // 'downward' and 'upward' are the static curve gains per sample.
+    void push (const float* const* input, const float* const* output, int numChannels,
+               const float* downward, const float* upward, float loudness, int n) noexcept;
+
+    // Message thread: copies the ring oldest-first into 'dest' (pointCount records).
+    void copyOldestFirst (WaveformPoint* dest) const noexcept;
+
+    int getSamplesPerPoint() const noexcept { return samplesPerPoint; }
+    int getWriteIndex() const noexcept { return writeIndex.load(); }
+    int getSamplesSoFar() const noexcept { return samplesSoFar; }
+
+private:
+    struct Slot
+    {
+        std::atomic<float> field[5];
+    };
+    void emit (float loudness) noexcept;
+
+    std::array<Slot, pointCount> points {};
+    std::atomic<int> writeIndex { 0 };
+    double sampleRate = 44100.0;
+    int samplesPerPoint = 735;
+    int samplesSoFar = 0;
+    float inputPeak = 0.0f, outputPeak = 0.0f, reduction = 0.0f, increase = 0.0f;
+};
