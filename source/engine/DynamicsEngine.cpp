@@ -402,6 +402,7 @@ void DynamicsEngine::publishLevels (const float* const* channels, int k, int n,
         const float* x = channels[juce::jmin (ch, k - 1)]; // mono repeats its one channel
         const auto extremes = juce::FloatVectorOperations::findMinAndMax (x, n);
         double sum = 0.0;
+       #pragma omp simd reduction(+ : sum)
         for (int i = 0; i < n; ++i)
             sum += static_cast<double> (x[i]) * static_cast<double> (x[i]);
         peak[ch].store (juce::jmax (-extremes.getStart(), extremes.getEnd()), std::memory_order_relaxed);
@@ -414,17 +415,9 @@ void DynamicsEngine::publishGainsAndLoudness (const float* const* channels, int 
     feed.gainReduction.store (juce::FloatVectorOperations::findMinimum (downwardGain.getReadPointer (0), n), std::memory_order_relaxed);
     feed.gainIncrease.store (juce::FloatVectorOperations::findMaximum (upwardGain.getReadPointer (0), n), std::memory_order_relaxed);
 
+    // Sum over the channels of the block mean of the squared meter output.
     copySanitised (channels, k, n, loudnessWork);
-    outputMeter.process (loudnessWork, k, n);
-    double meanSquare = 0.0;
-    for (int ch = 0; ch < k; ++ch)
-    {
-        const double* y = loudnessWork.getReadPointer (ch);
-        double sum = 0.0;
-        for (int i = 0; i < n; ++i)
-            sum += y[i] * y[i];
-        meanSquare += sum / n;
-    }
+    const double meanSquare = outputMeter.processMeanSquare (loudnessWork, k, n);
 
     const float level = static_cast<float> (10.0 * std::log10 (juce::jmax (meanSquare, 1.0e-12)) - static_cast<double> (0.691f));
     smoothedLoudness = smoothedLoudness < -70.0f ? level : smoothedLoudness + (level - smoothedLoudness) * loudnessCoefficient;

@@ -44,16 +44,23 @@ float GainComputer::upwardBoostDb (float levelDb) const noexcept { return boost 
 float GainComputer::downwardReductionDb (float levelDb) const noexcept { return reduction (shape(), levelDb); }
 
 // Most levels sit outside one curve or the other: no power to compute for them.
+// 10^(dB / 20) as exp(dB x ln(10) / 20): the same value to within rounding, at half the cost.
+static inline float decibelsToGain (float dB) noexcept
+{
+    constexpr float ln10Over20 = 0.11512925464970228f;
+    return std::exp (dB * ln10Over20);
+}
+
 float GainComputer::boostToGain (float u) noexcept
 {
-    return u > 0.0f ? std::clamp (std::pow (10.0f, u / 20.0f), 1.0f, 1000.0f) : 1.0f;
+    return u > 0.0f ? std::clamp (decibelsToGain (u), 1.0f, 1000.0f) : 1.0f;
 }
 
 float GainComputer::reductionToGain (float r) noexcept
 {
     if (r <= 0.0f)
         return 1.0f;
-    return -r > -100.0f ? std::clamp (std::pow (10.0f, -r / 20.0f), 0.0f, 1.0f) : 0.0f;
+    return -r > -100.0f ? std::clamp (decibelsToGain (-r), 0.0f, 1.0f) : 0.0f;
 }
 
 void GainComputer::processUpward (float* x, int n) const noexcept

@@ -11,9 +11,9 @@ void LevelDetector::prepare (double newSampleRate, int maximumBlockSize)
         history.setSize (1, h, false, false, false);
     scratch.setSize (1, juce::jmax (1, maximumBlockSize), false, false, false);
 
-    kHighPass.setCoefficients (juce::IIRCoefficients::makeHighPass (sampleRate, 38.0, 0.5));
+    kHighPass.setCoefficients (juce::IIRCoefficients::makeHighPass (sampleRate, 38.0, 0.5).coefficients);
     kShelf.setCoefficients (juce::IIRCoefficients::makeHighShelf (sampleRate, 1500.0, 1.0 / std::sqrt (2.0),
-                                                                  std::pow (10.0f, 0.2022f)));
+                                                                  std::pow (10.0f, 0.2022f)).coefficients);
     configure();
 }
 
@@ -99,7 +99,7 @@ void LevelDetector::processLoud (float* x, int n) noexcept
     n = juce::jmin (n, scratch.getNumSamples());
     double* y = scratch.getWritePointer (0);
     for (int i = 0; i < n; ++i)
-        y[i] = static_cast<double> (kShelf.processSingleSampleRaw (kHighPass.processSingleSampleRaw (x[i])));
+        y[i] = static_cast<double> (kShelf.processSnapped (kHighPass.processSnapped (x[i])));
 
     float* ring = history.getWritePointer (0);
     const int w = window;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Biquad.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 // Turns the filtered side-chain into a level per sample (linear amplitude), in one of three modes:
@@ -37,5 +39,5 @@ private:
     double runningSum = 0.0;
     float peakState = 0.0f;
     float peakCoefficient = 0.0f;
-    juce::IIRFilter kHighPass, kShelf;
+    Biquad<float> kHighPass, kShelf; // K-weighting, coefficients from juce::IIRCoefficients
 };

@@ -1,5 +1,8 @@
 #include "LookaheadDelay.h"
 
+#include <algorithm>
+#include <cstring>
+
 void LookaheadDelay::prepare (double newSampleRate, int capacitySamples)
 {
     sampleRate = newSampleRate;
@@ -29,6 +32,13 @@ void LookaheadDelay::process (float* const* channels, int numChannels, int numSa
     const int m = capacity;
     const int channelsToRun = juce::jmin (numChannels, ring.getNumChannels());
 
+    // Per sample: read the slot 'delay' behind the write position, then write the input into
+    // the write position. Done in runs no longer than the delay (so that nothing read in a run
+    // was written in the same run, unless it is the very slot being read, as when the delay
+    // equals the capacity) and not crossing the end of the ring.
+    constexpr int maxRun = 256;
+    float held[maxRun];
+
     for (int ch = 0; ch < channelsToRun; ++ch)
     {
         float* const data = channels[ch];
@@ -38,13 +48,17 @@ void LookaheadDelay::process (float* const* channels, int numChannels, int numSa
         if (r < 0)
             r += m;
 
-        for (int j = 0; j < numSamples; ++j)
+        for (int pos = 0; pos < numSamples;)
         {
-            const float in = data[j];
-            data[j] = store[r];
-            store[w] = in;
-            if (++w == m) w = 0;
-            if (++r == m) r = 0;
+            const int run = std::min ({ numSamples - pos, delay, maxRun, m - w, m - r });
+            std::memcpy (held, data + pos, sizeof (float) * (size_t) run);
+            std::memcpy (data + pos, store + r, sizeof (float) * (size_t) run);
+            std::memcpy (store + w, held, sizeof (float) * (size_t) run);
+            pos += run;
+            w += run;
+            r += run;
+            if (w == m) w = 0;
+            if (r == m) r = 0;
         }
     }
 

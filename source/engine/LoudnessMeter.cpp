@@ -1,5 +1,7 @@
 #include "LoudnessMeter.h"
 
+#include <juce_dsp/juce_dsp.h>
+
 #include <cmath>
 
 void LoudnessMeter::prepare (double newSampleRate)
@@ -7,12 +9,12 @@ void LoudnessMeter::prepare (double newSampleRate)
     sampleRate = newSampleRate;
 
     using Coefficients = juce::dsp::IIR::Coefficients<double>;
-    highPassCoefficients = Coefficients::makeHighPass (sampleRate, 38.0, 0.5);
-    shelfCoefficients = Coefficients::makeHighShelf (sampleRate, 1500.0, 1.0 / std::sqrt (2.0), std::pow (10.0, 0.2022));
+    const auto highPassCoefficients = Coefficients::makeHighPass (sampleRate, 38.0, 0.5);
+    const auto shelfCoefficients = Coefficients::makeHighShelf (sampleRate, 1500.0, 1.0 / std::sqrt (2.0), std::pow (10.0, 0.2022));
     for (int ch = 0; ch < 2; ++ch)
     {
-        highPass[ch].coefficients = highPassCoefficients;
-        shelf[ch].coefficients = shelfCoefficients;
+        highPass[ch].setCoefficients (highPassCoefficients->getRawCoefficients());
+        shelf[ch].setCoefficients (shelfCoefficients->getRawCoefficients());
         highPass[ch].reset();
         shelf[ch].reset();
     }
@@ -33,49 +35,59 @@ void LoudnessMeter::release()
 
 void LoudnessMeter::process (juce::AudioBuffer<double>& buffer, int numChannels, int n) noexcept
 {
-    if (ring.getNumSamples() < window)
-        return;
+    run<true> (buffer, numChannels, n);
+}
+
+double LoudnessMeter::processMeanSquare (juce::AudioBuffer<double>& buffer, int numChannels, int n) noexcept
+{
+    return run<false> (buffer, numChannels, n);
+}
+
+template <bool writeOutput>
+double LoudnessMeter::run (juce::AudioBuffer<double>& buffer, int numChannels, int n) noexcept
+{
+    if (ring.getNumSamples() < window || n <= 0)
+        return 0.0;
 
     const int channels = juce::jmin (numChannels, 2, buffer.getNumChannels());
     const double inverseWindow = 1.0 / static_cast<double> (window);
+    double meanSquare = 0.0;
 
-    for (int ch = 0; ch < channels; ++ch)
-    {
-        double* x = buffer.getWritePointer (ch);
-        for (int i = 0; i < n; ++i)
-            x[i] = highPass[ch].processSample (x[i]);
-    }
-    for (int ch = 0; ch < channels; ++ch)
-    {
-        double* x = buffer.getWritePointer (ch);
-        for (int i = 0; i < n; ++i)
-        {
-            const double y = shelf[ch].processSample (x[i]);
-            x[i] = y * y * inverseWindow;
-        }
-        highPass[ch].snapToZero();
-        shelf[ch].snapToZero();
-    }
-
-    // Floored at 0: after loud material and then silence, rounding must not leave a sum a hair
-    // below zero (whose square root is not a number).
-    const int start = writeIndex;
     for (int ch = 0; ch < channels; ++ch)
     {
         double* x = buffer.getWritePointer (ch);
         double* store = ring.getWritePointer (ch);
+        auto hp = highPass[ch];
+        auto sh = shelf[ch];
         double sum = sums[ch];
-        int index = start;
+        double blockSum = 0.0;
+        int index = writeIndex;
+
         for (int i = 0; i < n; ++i)
         {
-            const double v = x[i];
+            const double y = sh.process (hp.process (x[i]));
+            const double v = y * y * inverseWindow;
+            // Floored at 0: after loud material and then silence, rounding must not leave the
+            // sum a hair below zero (whose square root is not a number).
             sum = std::max (sum + v - store[index], 0.0);
             store[index] = v;
-            x[i] = std::sqrt (sum);
             if (++index == window)
                 index = 0;
+
+            if constexpr (writeOutput)
+                x[i] = std::sqrt (sum);
+            else
+                blockSum += sum;
         }
+
+        hp.snapToZero();
+        sh.snapToZero();
+        highPass[ch] = hp;
+        shelf[ch] = sh;
         sums[ch] = sum;
+        meanSquare += blockSum / n;
     }
-    writeIndex = static_cast<int> ((start + static_cast<long long> (n)) % window);
+
+    writeIndex = static_cast<int> ((writeIndex + static_cast<long long> (n)) % window);
+    return meanSquare;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
-#include <juce_dsp/juce_dsp.h>
+#include "Biquad.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
 
 // K-weighted short-term level per channel: the RMS over a sliding 3-second window, in O(1) per
 // sample through running sums over a ring of doubles.
@@ -18,13 +20,19 @@ public:
     // 3-second RMS, sample by sample.
     void process (juce::AudioBuffer<double>& buffer, int numChannels, int n) noexcept;
 
+    // Runs the same measurement but returns, summed over the channels, the block mean of the
+    // squared output (the mean square over the window), without writing the output.
+    double processMeanSquare (juce::AudioBuffer<double>& buffer, int numChannels, int n) noexcept;
+
     int getWindow() const noexcept { return window; }
     double getRunningSum (int channel) const noexcept { return sums[channel]; }
 
 private:
-    juce::dsp::IIR::Coefficients<double>::Ptr highPassCoefficients, shelfCoefficients;
-    juce::dsp::IIR::Filter<double> highPass[2], shelf[2];
-    juce::AudioBuffer<double> ring; // only the window's worth of each channel is ever used
+    template <bool writeOutput>
+    double run (juce::AudioBuffer<double>& buffer, int numChannels, int n) noexcept;
+
+    Biquad<double> highPass[2], shelf[2]; // coefficients from juce::dsp::IIR::Coefficients<double>
+    juce::AudioBuffer<double> ring;       // only the window's worth of each channel is ever used
     double sums[2] {};
     int writeIndex = 0;
     int window = 1;

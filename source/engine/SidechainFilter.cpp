@@ -10,7 +10,7 @@ void SidechainFilter::prepare (double newSampleRate) noexcept
 {
     sampleRate = newSampleRate;
     updateHighPass();
-    lowPass.setCoefficients (juce::IIRCoefficients::makeLowPass (sampleRate, effectiveLowPassCutoff(), butterworthQ));
+    lowPass.setCoefficients (juce::IIRCoefficients::makeLowPass (sampleRate, effectiveLowPassCutoff(), butterworthQ).coefficients);
     reset();
 }
 
@@ -22,7 +22,7 @@ float SidechainFilter::effectiveLowPassCutoff() const noexcept
 void SidechainFilter::updateHighPass() noexcept
 {
     const double f = juce::jmin (static_cast<double> (cutoff), sampleRate * nyquistMargin);
-    highPass.setCoefficients (juce::IIRCoefficients::makeHighPass (sampleRate, f, butterworthQ));
+    highPass.setCoefficients (juce::IIRCoefficients::makeHighPass (sampleRate, f, butterworthQ).coefficients);
 }
 
 void SidechainFilter::reset() noexcept
@@ -33,6 +33,10 @@ void SidechainFilter::reset() noexcept
 
 void SidechainFilter::process (float* x, int n) noexcept
 {
+    auto hp = highPass;
+    auto lp = lowPass;
     for (int i = 0; i < n; ++i)
-        x[i] = lowPass.processSingleSampleRaw (highPass.processSingleSampleRaw (x[i]));
+        x[i] = lp.processSnapped (hp.processSnapped (x[i]));
+    highPass = hp;
+    lowPass = lp;
 }

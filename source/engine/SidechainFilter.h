@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Biquad.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 // The side-chain's LF-bias high-pass (its cut-off is the LF Bias setting: the higher, the less
@@ -20,5 +22,6 @@ public:
     // bilinear design is unstable: both stages are kept below 0.45 of the sample rate.
     float effectiveLowPassCutoff() const noexcept;
 
-    juce::IIRFilter highPass, lowPass;
+    // Coefficients from juce::IIRCoefficients; only the audio thread touches these.
+    Biquad<float> highPass, lowPass;
 };

@@ -1,6 +1,6 @@
 #include "WaveformHistory.h"
 
-#include <juce_core/juce_core.h>
+#include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>
 #include <cmath>
@@ -18,13 +18,8 @@ namespace
 {
 float peakOf (const float* x, int n) noexcept
 {
-    float lo = 0.0f, hi = 0.0f;
-    for (int i = 0; i < n; ++i)
-    {
-        lo = std::min (lo, x[i]);
-        hi = std::max (hi, x[i]);
-    }
-    return std::max (-lo, hi);
+    const auto range = juce::FloatVectorOperations::findMinAndMax (x, n);
+    return std::max (-range.getStart(), range.getEnd());
 }
 
 float toLevel (float peak) noexcept
@@ -49,12 +44,8 @@ void WaveformHistory::push (const float* const* input, const float* const* outpu
 
         // The curves' gains: the smallest downward and largest upward gain give the largest
         // reduction and increase, so one log10 each per chunk is enough.
-        float lowestDown = 1.0f, highestUp = 1.0f;
-        for (int i = pos; i < pos + chunk; ++i)
-        {
-            lowestDown = std::min (lowestDown, downward[i]);
-            highestUp = std::max (highestUp, upward[i]);
-        }
+        const float lowestDown = juce::FloatVectorOperations::findMinimum (downward + pos, chunk);
+        const float highestUp = juce::FloatVectorOperations::findMaximum (upward + pos, chunk);
         if (lowestDown < 1.0f)
             reduction = std::max (reduction, lowestDown > 0.0f ? std::min (96.0f, -20.0f * std::log10 (lowestDown)) : 96.0f);
         if (highestUp > 1.0f)

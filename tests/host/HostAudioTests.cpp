@@ -1,4 +1,5 @@
 #include "support/HostFixture.h"
+#include "support/Spectrum.h"
 
 namespace
 {
@@ -21,7 +22,7 @@ int peakIndex (const juce::AudioBuffer<float>& buffer, int channel)
 }
 } // namespace
 
-struct HostLatencyCase { double rate; const char* lookahead; };
+struct HostLatencyCase { double rate; const char* lookahead; const char* oversampling = "OFF"; };
 class HostLatency : public ::testing::TestWithParam<HostLatencyCase> {};
 
 TEST_P (HostLatency, ImpulseEmergesAtExactlyTheReportedLatency)
@@ -30,30 +31,95 @@ TEST_P (HostLatency, ImpulseEmergesAtExactlyTheReportedLatency)
     auto plugin = loadOrFail (vst3Bundle(), c.rate, 512);
     ASSERT_NE (plugin, nullptr);
     setText (*plugin, "LOOKAHEAD", c.lookahead);
+    setText (*plugin, "OVERSAMPLING", c.oversampling);
     setText (*plugin, "UPWRATIO", "1");
     setText (*plugin, "DOWNRATIO", "1");
     ASSERT_TRUE (PluginHost::prepare (*plugin, c.rate, 512));
     pumpMessages();
 
     const int latency = plugin->getLatencySamples();
-    EXPECT_EQ (latency, juce::String (c.lookahead) == "0" ? 0 : static_cast<int> (0.02 * c.rate));
+    const bool lookaheadOn = juce::String (c.lookahead) != "0";
+    const bool oversamplingOn = juce::String (c.oversampling) != "OFF";
+    EXPECT_EQ (latency, static_cast<int> (((lookaheadOn ? 20 : 0) + (oversamplingOn ? 5 : 0)) * 0.001 * c.rate));
 
     auto buffer = impulse (latency + 4096, 100, 0.5f);
     processInBlocks (*plugin, buffer, 512);
     EXPECT_EQ (peakIndex (buffer, 0), 100 + latency);
     EXPECT_EQ (peakIndex (buffer, 1), 100 + latency);
-    EXPECT_NEAR (buffer.getSample (0, 100 + latency), 0.5f, 1e-6f);
+    if (! oversamplingOn)
+    {
+        EXPECT_NEAR (buffer.getSample (0, 100 + latency), 0.5f, 1e-6f);
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P (RatesAndLookaheads, HostLatency,
-                          ::testing::Values (HostLatencyCase { 44100.0, "0" }, HostLatencyCase { 44100.0, "5.1" }, HostLatencyCase { 44100.0, "20" },
-                                             HostLatencyCase { 48000.0, "0" }, HostLatencyCase { 48000.0, "5.1" }, HostLatencyCase { 48000.0, "20" },
-                                             HostLatencyCase { 96000.0, "0" }, HostLatencyCase { 96000.0, "5.1" }, HostLatencyCase { 96000.0, "20" }),
+std::vector<HostLatencyCase> latencyCases()
+{
+    std::vector<HostLatencyCase> cases;
+    for (double rate : { 44100.0, 48000.0, 96000.0 })
+        for (const char* lookahead : { "0", "5.1", "20" })
+            for (const char* oversampling : { "OFF", "2x", "4x", "8x" })
+                cases.push_back ({ rate, lookahead, oversampling });
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P (RatesLookaheadsAndOversampling, HostLatency, ::testing::ValuesIn (latencyCases()),
                           [] (const auto& testCase)
                           {
                               return juce::String ((int) testCase.param.rate).toStdString() + "Hz_lookahead"
-                                     + juce::String (testCase.param.lookahead).replace (".", "_").toStdString() + "ms";
+                                     + juce::String (testCase.param.lookahead).replace (".", "_").toStdString() + "ms_os"
+                                     + testCase.param.oversampling;
                           });
+
+TEST (HostAudio, HalfMixWithOversamplingGivesOnePeak)
+{
+    for (const char* choice : { "2x", "4x", "8x" })
+    {
+        auto plugin = loadOrFail (vst3Bundle());
+        ASSERT_NE (plugin, nullptr);
+        setText (*plugin, "OVERSAMPLING", choice);
+        setText (*plugin, "MIX", "50");
+        setText (*plugin, "UPWRATIO", "1");
+        setText (*plugin, "DOWNRATIO", "1");
+        ASSERT_TRUE (PluginHost::prepare (*plugin, 48000.0, 512));
+        pumpMessages();
+        const int latency = plugin->getLatencySamples();
+        EXPECT_EQ (latency, 1200);
+
+        auto buffer = impulse (4096, 300, 0.5f);
+        processInBlocks (*plugin, buffer, 512);
+        EXPECT_EQ (peakIndex (buffer, 0), 300 + latency) << choice;
+        int nearPeaks = 0;
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            if (std::abs (buffer.getSample (0, i)) > 0.15f)
+                ++nearPeaks;
+        EXPECT_LE (nearPeaks, 3) << choice << ": wet and dry land on the same sample, not twice";
+    }
+}
+
+TEST (HostAudio, EightTimesOversamplingAliasesLessThanTwoTimes)
+{
+    // A hard-clipped 7 kHz sine through the VST3: the folded-back harmonics fall between the
+    // sine's own harmonics; the higher the oversampling, the less energy lands there.
+    const int n = 4096, bin = 597;
+    auto inharmonicDb = [&] (const char* choice)
+    {
+        auto plugin = loadOrFail (vst3Bundle());
+        setText (*plugin, "OVERSAMPLING", choice);
+        setText (*plugin, "CLIPMODE", "HARD");
+        setText (*plugin, "LOOKAHEAD", "0");
+        setText (*plugin, "UPWRATIO", "1");
+        setText (*plugin, "DOWNRATIO", "1");
+        PluginHost::prepare (*plugin, 48000.0, 512);
+        juce::AudioBuffer<float> buffer (2, 4 * n);
+        for (int i = 0; i < 4 * n; ++i)
+            for (int ch = 0; ch < 2; ++ch)
+                buffer.setSample (ch, i, 4.0f * (float) std::sin (juce::MathConstants<double>::twoPi * bin * i / n));
+        processInBlocks (*plugin, buffer, 512);
+        return inharmonicRatioDb (buffer.getReadPointer (0, 3 * n), n, bin);
+    };
+    const double x2 = inharmonicDb ("2x"), x8 = inharmonicDb ("8x");
+    EXPECT_LT (x8, x2 - 10.0) << "2x " << x2 << " dB, 8x " << x8 << " dB";
+}
 
 TEST (HostAudio, BypassParameterIsABitExactIdentity)
 {
