@@ -1,4 +1,4 @@
-#include "PluginProcessor.h"
+#include "ParameterRouting.h"
 #include "ParameterIds.h"
 
 #include <cmath>
@@ -10,9 +10,13 @@ int nearestInt (float x) { return static_cast<int> (std::lround (x)); }
 bool is (const juce::String& id, const char* name) { return id == name; }
 } // namespace
 
-// Runs on whichever thread changed the parameter. The engine's setters only store values for the
-// audio thread to take up at the start of its next block.
-void VantorelAudioProcessor::parameterChanged (const juce::String& id, float x)
+bool changeKeepsAutoGainMeasurement (const juce::String& id)
+{
+    namespace P = ParamIDs;
+    return is (id, P::makeup) || is (id, P::mix) || is (id, P::clipMode) || is (id, P::autoGain);
+}
+
+void routeParameterToEngine (DynamicsEngine& engine, const juce::String& id, float x)
 {
     namespace P = ParamIDs;
 
@@ -50,22 +54,10 @@ void VantorelAudioProcessor::parameterChanged (const juce::String& id, float x)
     }
     else if (is (id, P::autoGain))
         engine.setAutoGain (x > 0.5f);
-    else if (is (id, P::lookahead) || is (id, P::oversampling))
-    {
-        if (is (id, P::lookahead))
-            engine.setLookahead (x);
-        else
-            engine.setOversampling (nearestInt (x));
-
-        if (const double rate = preparedSampleRate.load(); rate > 0.0)
-            updateLatency (rate);
-    }
+    else if (is (id, P::lookahead))
+        engine.setLookahead (x);
+    else if (is (id, P::oversampling))
+        engine.setOversampling (nearestInt (x));
     else if (is (id, P::lfBias))
         engine.setSidechainCutoff (juce::jlimit (20.0f, 20000.0f, x));
-
-    // Changing the dynamics lets auto gain measure afresh; makeup, mix, clipper and the
-    // auto-gain switch itself do not.
-    const bool keepsMeasurement = is (id, P::makeup) || is (id, P::mix) || is (id, P::clipMode) || is (id, P::autoGain);
-    if (! keepsMeasurement && rawValue (P::autoGain) > 0.5f)
-        engine.retriggerAutoGain();
 }

@@ -1,5 +1,6 @@
 #include "PluginProcessor.h"
 #include "ParameterIds.h"
+#include "ParameterRouting.h"
 
 VantorelAudioProcessor::VantorelAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
@@ -62,6 +63,20 @@ bool VantorelAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts)
         return false;
 
     return layouts.getMainInputChannelSet() == out;
+}
+
+// Runs on whichever thread changed the parameter. The engine's setters only store values for the
+// audio thread to take up at the start of its next block.
+void VantorelAudioProcessor::parameterChanged (const juce::String& id, float value)
+{
+    routeParameterToEngine (engine, id, value);
+
+    if (id == ParamIDs::lookahead || id == ParamIDs::oversampling)
+        if (const double rate = preparedSampleRate.load(); rate > 0.0)
+            updateLatency (rate);
+
+    if (! changeKeepsAutoGainMeasurement (id) && rawValue (ParamIDs::autoGain) > 0.5f)
+        engine.retriggerAutoGain();
 }
 
 //==============================================================================

@@ -1,6 +1,7 @@
 // vantorel-render: renders a WAV file through the built plug-in, loaded from disk like a host
 // does, with the reported latency removed so that the output lines up with the input.
 
+#include "EngineMirror.h"
 #include "RenderOptions.h"
 #include "host/PluginHost.h"
 
@@ -97,6 +98,26 @@ int render (const RenderOptions& options)
         plugin->processBlock (view, midi);
     }
     const double seconds = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - started);
+
+    // The meters: an engine copy fed the same blocks of the input (Vantorel bundles only).
+    std::unique_ptr<EngineMirror> mirror;
+    float loudnessAtEnd = -120.0f;
+    if (options.pluginUri.isEmpty())
+    {
+        mirror = std::make_unique<EngineMirror> (*plugin, rate, options.blockSize);
+        juce::AudioBuffer<float> copy (channels, total);
+        copy.clear();
+        for (int ch = 0; ch < channels; ++ch)
+            copy.copyFrom (ch, 0, input, ch, 0, length);
+        for (int start = 0; start < total; start += options.blockSize)
+        {
+            const int n = juce::jmin (options.blockSize, total - start);
+            juce::AudioBuffer<float> view (copy.getArrayOfWritePointers(), channels, start, n);
+            mirror->process (view);
+            if (start < length)
+                loudnessAtEnd = mirror->loudness();
+        }
+    }
     plugin->releaseResources();
 
     // Write next to the destination, then move into place: a failed render never leaves a
@@ -141,6 +162,12 @@ int render (const RenderOptions& options)
     std::printf ("  input         peak %7.2f dBFS   RMS %7.2f dBFS\n", toDb (in.peak), toDb (in.rms()));
     std::printf ("  output        peak %7.2f dBFS   RMS %7.2f dBFS\n", toDb (out.peak), toDb (out.rms()));
     std::printf ("  level change  %+.2f dB RMS, %+.2f dB peak\n", toDb (out.rms()) - toDb (in.rms()), toDb (out.peak) - toDb (in.peak));
+    if (mirror != nullptr && ! mirror->isBypassed())
+    {
+        std::printf ("  loudness      %.1f LUFS short-term at the end of the input\n", loudnessAtEnd);
+        std::printf ("  gain          up to %.1f dB of reduction, up to %.1f dB of increase\n",
+                     mirror->largestReductionDb(), mirror->largestIncreaseDb());
+    }
     if (options.benchmark)
         std::printf ("  render time   %.3f s for %.2f s of audio: %.0fx real time\n", seconds, audioSeconds,
                      seconds > 0.0 ? audioSeconds / seconds : 0.0);
