@@ -486,12 +486,10 @@ void DynamicsEngine::applyGainStage (float* const* channels, int k, int n, float
     if (os == nullptr)
         return;
 
-    juce::dsp::AudioBlock<float> block (channels, static_cast<size_t> (k), static_cast<size_t> (n));
-    auto up = os->processSamplesUp (block).getSubsetChannelBlock (0, static_cast<size_t> (k));
-    float* upChannels[2] = { up.getChannelPointer (0), k > 1 ? up.getChannelPointer (1) : nullptr };
-    const int factor = static_cast<int> (up.getNumSamples()) / n;
-    gainStage (upChannels, k, static_cast<int> (up.getNumSamples()), factor, outputGain);
-    os->processSamplesDown (block);
+    const int factor = os->getFactor();
+    float* const* up = os->processUp (channels, k, n);
+    gainStage (up, k, n * factor, factor, outputGain);
+    os->processDown (channels, k, n);
 
     // A non-finite sample leaves the oversampler's filters unusable until they are cleared.
     double check = 0.0;

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <juce_dsp/juce_dsp.h>
+#include "Oversampler.h"
 
 #include <array>
 #include <memory>
 
 // The oversamplers the gain stage can run in: "2x", "4x" and "8x" run at the factor they name.
-// All are built in prepare(), never on the audio path. Each one's own delay is reported so that
-// the engine can align the dry path and the total latency with it.
+// All are built in prepare(), never on the audio path. Each one's own (whole-sample) delay is
+// reported so that the engine can align the dry path and the total latency with it.
 class OversamplingSet
 {
 public:
@@ -16,8 +16,8 @@ public:
     void prepare (double sampleRate, int maximumBlockSize);
     void reset() noexcept;
 
-    // The framework object for a choice (1..3), or nullptr for OFF or before prepare().
-    juce::dsp::Oversampling<float>* get (int choice) const noexcept;
+    // The oversampler for a choice (1..3), or nullptr for OFF or before prepare().
+    Oversampler* get (int choice) const noexcept;
     static int factorFor (int choice) noexcept { return choice >= 1 && choice <= 3 ? 1 << choice : 1; }
 
     // The delay a choice adds, in base-rate samples (0 for OFF).
@@ -29,6 +29,5 @@ public:
     int activeChoice = 0;
 
 private:
-    std::array<std::unique_ptr<juce::dsp::Oversampling<float>>, numChoices> objects;
-    std::array<int, numChoices> latencies {};
+    std::array<std::unique_ptr<Oversampler>, numChoices> objects;
 };

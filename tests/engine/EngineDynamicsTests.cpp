@@ -176,7 +176,7 @@ TEST (EngineDynamics, EachOversamplingChoiceRunsAtTheFactorItNames)
     {
         auto* os = set.get (choice);
         ASSERT_NE (os, nullptr);
-        EXPECT_EQ ((int) os->getOversamplingFactor(), OversamplingSet::factorFor (choice));
+        EXPECT_EQ (os->getFactor(), OversamplingSet::factorFor (choice));
         EXPECT_GT (set.latencyFor (choice), 0);
         EXPECT_LE (set.latencyFor (choice), 240) << "fits the 5 ms share at 48 kHz";
     }

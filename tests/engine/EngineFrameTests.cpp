@@ -13,6 +13,22 @@ TEST (EngineFrame, LatencyFigures)
     EXPECT_EQ (DynamicsEngine::latencyFor (5.1f, 0, 0.0), 0);
 }
 
+TEST (EngineFrame, ReportedLatencyGrowsOnlyWhereTheFiltersNeedIt)
+{
+    auto engine = makeDefaultEngine();
+    engine->prepare (48000.0, 512);
+    for (int choice = 1; choice <= 3; ++choice)
+    {
+        EXPECT_EQ (engine->reportedLatencyFor (5.1f, choice, 48000.0), 1200);
+        EXPECT_EQ (engine->reportedLatencyFor (0.0f, choice, 48000.0), 240);
+    }
+    engine->prepare (8000.0, 512);
+    EXPECT_EQ (engine->reportedLatencyFor (0.0f, 1, 8000.0), 49) << "the 2x filters' own delay, more than 5 ms (40 samples)";
+    EXPECT_EQ (engine->reportedLatencyFor (0.0f, 3, 8000.0), 65);
+    EXPECT_EQ (engine->reportedLatencyFor (20.0f, 3, 8000.0), 160 + 65);
+    EXPECT_EQ (engine->reportedLatencyFor (20.0f, 0, 8000.0), 160);
+}
+
 TEST (EngineFrame, DelayLinesSplitTheTwentyMilliseconds)
 {
     auto engine = makeDefaultEngine();
@@ -48,7 +64,8 @@ TEST_P (EngineLatency, ImpulseEmergesAtExactlyTheReportedLatency)
     engine->setOversampling (c.oversampling);
     engine->prepare (c.rate, c.blockSize);
 
-    const int latency = DynamicsEngine::latencyFor (c.lookahead, c.oversampling, c.rate);
+    const int latency = engine->reportedLatencyFor (c.lookahead, c.oversampling, c.rate);
+    EXPECT_GE (latency, DynamicsEngine::latencyFor (c.lookahead, c.oversampling, c.rate));
     auto buffer = TestSignals::impulse (2, latency + 3 * c.blockSize + 10, 5, 0.25f);
     processInBlocks (*engine, buffer, c.blockSize);
 
@@ -73,7 +90,10 @@ INSTANTIATE_TEST_SUITE_P (Rates, EngineLatency,
                                              LatencyCase { 22050.0, 19.9f, 0, 1 },
                                              LatencyCase { 48000.0, 0.0f, 1, 128 },
                                              LatencyCase { 44100.0, 5.1f, 3, 512 },
-                                             LatencyCase { 96000.0, 20.0f, 2, 480 }),
+                                             LatencyCase { 96000.0, 20.0f, 2, 480 },
+                                             LatencyCase { 8000.0, 5.1f, 3, 64 },  // the 8x filters outgrow 5 ms here
+                                             LatencyCase { 8000.0, 0.0f, 3, 100 },
+                                             LatencyCase { 11025.0, 0.0f, 2, 512 }),
                           [] (const auto& testCase)
                           {
                               const auto& c = testCase.param;

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <vector>
+
+// One factor-2 stage of the oversampler: a half-band equiripple FIR (designed by the framework's
+// FilterDesign) run polyphase. Half of a half-band filter's taps are zero and the rest come in
+// symmetric pairs, so each output costs a quarter of the taps, and the loops run over whole
+// blocks so that they vectorise.
+class HalfBandStage
+{
+public:
+    // Transition widths (normalised) and stop-band attenuations (dB) of the up and down filters.
+    HalfBandStage (float transitionUp, float attenuationUp, float transitionDown, float attenuationDown);
+
+    void prepare (int maximumInputSamples, int numChannels);
+    void reset() noexcept;
+
+    // n input samples -> 2n output samples (up), 2n input samples -> n output samples (down).
+    void up (const float* input, float* output, int n, int channel) noexcept;
+    void down (const float* input, float* output, int n, int channel) noexcept;
+
+    // Delay of the up and down filters together, in samples at the stage's higher rate.
+    int latencyAtHighRate() const noexcept { return centreUp + centreDown; }
+
+private:
+    struct Filter
+    {
+        std::vector<float> pairTaps; // h[2j], j = 0 .. centre/2, each for x[m - j] + x[m - (centre - j)]
+        float centreTap = 0.5f;
+        int centre = 0; // (order) / 2, odd for these designs
+    };
+    static Filter design (float transition, float attenuation);
+
+    Filter upFilter, downFilter;
+    int centreUp = 0, centreDown = 0;
+    int maximumInput = 0;
+
+    // Per channel: the last samples of the previous block followed by the current block.
+    std::vector<std::vector<float>> upHistory, downEvenHistory, downOddHistory;
+    std::vector<float> scratchEven, scratchOdd;
+};

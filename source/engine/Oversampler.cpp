@@ -1,0 +1,89 @@
+#include "Oversampler.h"
+
+#include <cstring>
+
+Oversampler::Oversampler (int numStages)
+{
+    int delayAtTop = 0;
+    for (int i = 0; i < numStages; ++i)
+    {
+        const float narrow = i == 0 ? 0.5f : 1.0f;
+        stages.emplace_back (0.10f * narrow, -90.0f + 10.0f * (float) i, 0.12f * narrow, -75.0f + 10.0f * (float) i);
+        factor *= 2;
+    }
+    // Each stage's delay, counted in samples at the top rate.
+    for (int i = 0; i < numStages; ++i)
+        delayAtTop += stages[(size_t) i].latencyAtHighRate() * (factor >> (i + 1));
+
+    topDelaySamples = (factor - delayAtTop % factor) % factor;
+    latency = (delayAtTop + topDelaySamples) / factor;
+}
+
+void Oversampler::prepare (int maximumBlockSize, int numChannels)
+{
+    maximumBlock = juce::jmax (1, maximumBlockSize);
+    const int channels = juce::jlimit (1, 2, numChannels);
+    rates.clear();
+    int rateFactor = 1;
+    for (auto& stage : stages)
+    {
+        stage.prepare (maximumBlock * rateFactor, channels);
+        rateFactor *= 2;
+        rates.emplace_back (channels, maximumBlock * rateFactor);
+    }
+    topDelay.setSize (channels, topDelaySamples + maximumBlock * factor);
+    reset();
+}
+
+void Oversampler::reset() noexcept
+{
+    for (auto& stage : stages)
+        stage.reset();
+    for (auto& buffer : rates)
+        buffer.clear();
+    topDelay.clear();
+}
+
+float* const* Oversampler::processUp (const float* const* channels, int numChannels, int n) noexcept
+{
+    const int k = juce::jmin (numChannels, rates.empty() ? 0 : rates.front().getNumChannels());
+    for (int ch = 0; ch < k; ++ch)
+    {
+        const float* in = channels[ch];
+        int length = n;
+        for (size_t s = 0; s < stages.size(); ++s)
+        {
+            float* out = rates[s].getWritePointer (ch);
+            stages[s].up (in, out, length, ch);
+            in = out;
+            length *= 2;
+        }
+        topChannels[ch] = rates.back().getWritePointer (ch);
+    }
+    return topChannels;
+}
+
+void Oversampler::processDown (float* const* channels, int numChannels, int n) noexcept
+{
+    const int k = juce::jmin (numChannels, rates.empty() ? 0 : rates.front().getNumChannels());
+    const int top = n * factor;
+    for (int ch = 0; ch < k; ++ch)
+    {
+        float* signal = rates.back().getWritePointer (ch);
+        if (topDelaySamples > 0)
+        {
+            float* delay = topDelay.getWritePointer (ch);
+            std::memcpy (delay + topDelaySamples, signal, sizeof (float) * (size_t) top);
+            std::memcpy (signal, delay, sizeof (float) * (size_t) top);
+            std::memmove (delay, delay + top, sizeof (float) * (size_t) topDelaySamples);
+        }
+
+        int length = top;
+        for (size_t s = stages.size(); s-- > 0;)
+        {
+            float* out = s == 0 ? channels[ch] : rates[s - 1].getWritePointer (ch);
+            stages[s].down (rates[s].getReadPointer (ch), out, length / 2, ch);
+            length /= 2;
+        }
+    }
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "HalfBandStage.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <vector>
+
+// Runs a block at 2, 4 or 8 times the base rate through cascaded half-band stages, with the
+// framework's maximum-quality filter designs (first stage: transition 0.05 / 0.06, stop band
+// -90 / -75 dB; each further stage: 0.10 / 0.12 and 10 dB less). A short delay at the top rate
+// rounds the total delay up to a whole number of base-rate samples, so that it can be matched
+// exactly elsewhere; nothing in the chain is recursive, so a non-finite sample leaves it again.
+class Oversampler
+{
+public:
+    explicit Oversampler (int numStages);
+
+    void prepare (int maximumBlockSize, int numChannels);
+    void reset() noexcept;
+
+    int getFactor() const noexcept { return factor; }
+    int getLatencyInSamples() const noexcept { return latency; } // base-rate samples
+
+    // Base rate -> top rate; returns the top-rate channels (n x factor samples each).
+    float* const* processUp (const float* const* channels, int numChannels, int n) noexcept;
+    // Top rate (as left by processUp and changed in place) -> base rate, into 'channels'.
+    void processDown (float* const* channels, int numChannels, int n) noexcept;
+
+private:
+    std::vector<HalfBandStage> stages;          // stage i runs between 2^i and 2^(i+1) times the rate
+    std::vector<juce::AudioBuffer<float>> rates; // rates[i] holds the signal at 2^(i+1) times the rate
+    juce::AudioBuffer<float> topDelay;           // alignment delay at the top rate
+    float* topChannels[2] = {};
+    int factor = 1, latency = 0, topDelaySamples = 0, maximumBlock = 0;
+};
