@@ -56,5 +56,7 @@ BENCHMARK_CAPTURE (runEngine, os2x_soft_clip, Setup { 1, 1, 1, false })->Unit (b
 BENCHMARK_CAPTURE (runEngine, os4x_soft_clip, Setup { 1, 2, 1, false })->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (runEngine, os8x_soft_clip, Setup { 1, 3, 1, false })->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (runEngine, os8x_hard_clip, Setup { 1, 3, 2, false })->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (runEngine, auto_gain, Setup { 1, 0, 0, true })->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (runEngine, worst_loud_os8x_soft_auto, Setup { 2, 3, 1, true })->Unit (benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -165,3 +165,29 @@ TEST (ClipperTest, HardAndSoftCurves)
     EXPECT_NEAR (peakAfter (Clipper::soft, 0.05f).first, 0.0997f, 1e-4f);
     EXPECT_NEAR (peakAfter (Clipper::hard, 0.25f).first, 0.5f, 1e-4f) << "inside the ceiling nothing changes";
 }
+
+TEST (ClipperTest, SoftCurveFollowsTanhClosely)
+{
+    std::vector<float> x;
+    for (float v = -30.0f; v <= 30.0f; v += 0.00731f)
+        x.push_back (v);
+    x.push_back (0.0f);
+    x.push_back (2.5f);
+    x.push_back (-2.5f);
+    x.push_back (1.0e-6f);
+    std::vector<float> y = x;
+    float* channels[1] = { y.data() };
+    Clipper c;
+    c.mode = Clipper::soft;
+    c.process (channels, 1, (int) y.size());
+    for (size_t i = 0; i < x.size(); ++i)
+    {
+        const double exact = std::tanh ((double) x[i]);
+        ASSERT_NEAR (y[i], exact, 3.0e-7) << x[i];
+        ASSERT_LE (std::abs (y[i]), 1.0f);
+        if (std::abs (x[i]) > 0.0f && std::abs (x[i]) < 1.0e-3f)
+        {
+            ASSERT_NEAR (y[i] / x[i], 1.0, 1.0e-6) << "keeps its precision near zero";
+        }
+    }
+}
