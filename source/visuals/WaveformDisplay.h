@@ -1,0 +1,51 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <vector>
+
+// The scrolling level graph behind the controls: input and output level as filled curves,
+// short-term loudness with a live readout, gain reduction hanging from 0 dB and gain increase
+// rising from -40 dB, a dB grid and scale, and the two thresholds with a faint band between
+// them. The wheel moves the bottom of the scale; a double click restores the default view.
+class WaveformDisplay : public juce::Component
+{
+public:
+    WaveformDisplay();
+
+    void paint (juce::Graphics& g) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+
+    // What the wheel and a double click do: move the bottom of the scale by a wheel delta
+    // (positive shows quieter levels), and go back to the default -40 .. +3 dB view.
+    void scrollBy (float wheelDeltaY);
+    void resetView();
+
+    // Screen y of a level in dB for a component of height h (not clamped).
+    float yOf (float dB, float h) const noexcept;
+    // The grid step: 12 dB for a span above 40 dB, else 6 dB.
+    float gridStep() const noexcept { return viewTopDb - viewBottomDb > 40.0f ? 12.0f : 6.0f; }
+    // Every how many points a trace of n points takes one.
+    static int thinningFor (int n) noexcept { return juce::jmax (1, n / 300); }
+
+    static constexpr int defaultPoints = 1024;
+
+    std::vector<float> inputHistory, outputHistory, loudnessHistory, gainReductionHistory, gainIncreaseHistory;
+    int initialPoints = defaultPoints;
+    float lowerThreshold = -30.0f;
+    float upperThreshold = -12.0f;
+    float viewBottomDb = -40.0f;
+    float viewTopDb = 3.0f;
+    float minViewBottomDb = -40.0f;
+    float maxViewBottomDb = -20.0f;
+
+private:
+    struct Colours;
+    Colours colours() const;
+    juce::Path curve (const std::vector<float>& values, float w, float h, float offsetDb, float sign) const;
+    void drawLevelTrace (juce::Graphics&, const std::vector<float>& values, juce::Colour line, juce::Colour fill,
+                         float bottomAlpha, float w, float h) const;
+    void drawGainTrace (juce::Graphics&, const std::vector<float>& values, juce::Colour colour, bool reduction,
+                        float w, float h) const;
+};

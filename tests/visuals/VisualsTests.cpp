@@ -1,0 +1,192 @@
+#include "visuals/VUMeter.h"
+#include "visuals/VantorelLookAndFeel.h"
+#include "visuals/WaveformDisplay.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+juce::Image render (juce::Component& c, int w, int h)
+{
+    c.setBounds (0, 0, w, h);
+    juce::Image image (juce::Image::ARGB, w, h, true);
+    juce::Graphics g (image);
+    c.paintEntireComponent (g, false);
+    return image;
+}
+
+// The colour drawn at a point, compared without the alpha channel.
+juce::uint32 rgbAt (const juce::Image& image, int x, int y)
+{
+    return image.getPixelAt (x, y).getARGB() & 0x00ffffffu;
+}
+
+juce::uint32 rgb (juce::Colour c) { return c.getARGB() & 0x00ffffffu; }
+} // namespace
+
+TEST (LookAndFeelPalette, DerivedColoursAreExact)
+{
+    VantorelLookAndFeel lf;
+    const std::pair<juce::Colour, juce::uint32> cases[] = {
+        { lf.displayGridLight, 0xffd7d8d8 },   { lf.displayThresholdLight, 0xff9e9e9e }, { lf.displayTextLight, 0xff4c4e4e },
+        { lf.inputLineLight, 0x4c2a2d2e },     { lf.inputFillLight, 0x4ccfd3d6 },        { lf.displayGridDark, 0xff48494a },
+        { lf.displayTextDark, 0xffc1bfbe },    { lf.inputLineDark, 0x66d5d2d1 },         { lf.inputFillDark, 0x66302c29 },
+        { lf.accent, 0xff00bfff },             { lf.downwardAccent, 0xffaa55ff },        { lf.upwardAccent, 0xff55ffaa },
+    };
+    for (auto [colour, expected] : cases)
+        EXPECT_EQ (colour.getARGB(), expected) << std::hex << expected;
+
+    EXPECT_FALSE (lf.darkTheme);
+    EXPECT_EQ (lf.panel(), lf.lightPanel);
+    lf.darkTheme = true;
+    EXPECT_EQ (lf.panel(), lf.darkPanel);
+    EXPECT_EQ (lf.primaryText(), lf.darkPrimaryText);
+}
+
+TEST (LookAndFeelPalette, TypefaceAndFonts)
+{
+    VantorelLookAndFeel lf;
+    ASSERT_NE (lf.typeface, nullptr);
+    EXPECT_EQ (lf.typeface->getName(), "Metropolis");
+    juce::Label label;
+    EXPECT_FLOAT_EQ (lf.getLabelFont (label).getHeight(), 12.0f);
+    EXPECT_FLOAT_EQ (lf.getPopupMenuFont().getHeight(), 14.0f);
+    EXPECT_FLOAT_EQ (lf.getAlertWindowTitleFont().getHeight(), 16.0f);
+    EXPECT_TRUE (lf.getAlertWindowTitleFont().isBold());
+    juce::TextButton value ("x"), other ("y");
+    value.setName ("value");
+    EXPECT_FLOAT_EQ (lf.getTextButtonFont (value, 20).getHeight(), 19.0f);
+    EXPECT_FLOAT_EQ (lf.getTextButtonFont (other, 20).getHeight(), 12.0f);
+}
+
+TEST (LookAndFeelDrawing, KnobArcColourFollowsTheName)
+{
+    VantorelLookAndFeel lf;
+    for (auto [name, expected] : { std::pair { "downRatio", lf.downwardAccent }, { "upwKnee", lf.upwardAccent }, { "attack", lf.accentBright } })
+    {
+        juce::Slider knob (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox);
+        knob.setName (name);
+        knob.setLookAndFeel (&lf);
+        knob.setRange (0.0, 1.0);
+        knob.setValue (1.0);
+        const auto image = render (knob, 100, 100);
+        knob.setLookAndFeel (nullptr);
+        // The arc passes over the knob's left edge at mid height (angles run through 9 o'clock).
+        bool found = false;
+        for (int x = 0; x < 12 && ! found; ++x)
+            for (int y = 45; y < 56 && ! found; ++y)
+            {
+                const auto c = image.getPixelAt (x, y);
+                found = c.getAlpha() > 200 && std::abs ((int) c.getRed() - (int) expected.getRed()) < 12
+                        && std::abs ((int) c.getGreen() - (int) expected.getGreen()) < 12 && std::abs ((int) c.getBlue() - (int) expected.getBlue()) < 12;
+            }
+        EXPECT_TRUE (found) << name;
+    }
+}
+
+TEST (LookAndFeelDrawing, ValueBoxesAreDarkPillsInBothThemes)
+{
+    VantorelLookAndFeel lf;
+    for (bool dark : { false, true })
+    {
+        lf.darkTheme = dark;
+        juce::Label status ("StatusBar", "Hover over a control");
+        status.setLookAndFeel (&lf);
+        const auto image = render (status, 200, 24);
+        status.setLookAndFeel (nullptr);
+        EXPECT_EQ (image.getPixelAt (100, 2).getARGB(), 0xff171717u) << dark;
+    }
+}
+
+TEST (VUMeterTest, SmoothingAndHold)
+{
+    VUMeter meter;
+    meter.setLevels (0.0f, 0.0f);
+    meter.advance();
+    EXPECT_FLOAT_EQ (meter.levelDisplay, 0.0f) << "rises are instant";
+    meter.setLevels (-20.0f, -20.0f);
+    for (int i = 0; i < 9; ++i)
+        meter.advance();
+    EXPECT_NEAR (meter.levelDisplay, -20.0f, 1.0f);
+    EXPECT_GT (meter.levelDisplay, -20.0f + 0.7f);
+
+    VUMeter hold;
+    hold.setLevels (-10.0f, 3.0f);
+    EXPECT_FLOAT_EQ (hold.peakHold, 3.0f);
+    for (int i = 0; i < 60; ++i)
+        hold.advance();
+    EXPECT_FLOAT_EQ (hold.peakHold, 3.0f) << "held for 60 ticks";
+    hold.advance();
+    EXPECT_FLOAT_EQ (hold.peakHold, 2.5f) << "then falls 0.5 dB per tick";
+    hold.setLevels (-10.0f, 12.0f);
+    EXPECT_FLOAT_EQ (hold.peakTarget, 6.0f) << "clamped to the top of the scale";
+}
+
+TEST (VUMeterTest, PaintedColours)
+{
+    VantorelLookAndFeel lf;
+    VUMeter meter;
+    meter.setLookAndFeel (&lf);
+
+    auto image = render (meter, 10, 156);
+    EXPECT_EQ (rgbAt (image, 5, 100), 0x1a1a1au) << "empty at -72 dB";
+    EXPECT_EQ (rgbAt (image, 5, 150), 0x1a1a1au);
+
+    meter.levelDisplay = meter.peakDisplay = 0.0f;
+    image = render (meter, 10, 156);
+    EXPECT_EQ (rgbAt (image, 5, 100), rgb (lf.accent)) << "body up to 0 dB";
+    EXPECT_EQ (rgbAt (image, 5, 5), 0x1a1a1au) << "no red at exactly 0 dB";
+
+    meter.levelDisplay = 6.0f;
+    meter.peakDisplay = 6.0f;
+    image = render (meter, 10, 156);
+    EXPECT_EQ (rgbAt (image, 5, 5), rgb (lf.warning)) << "red above 0 dB";
+    meter.setLookAndFeel (nullptr);
+
+    image = render (meter, 10, 156);
+    EXPECT_EQ (rgbAt (image, 5, 100), 0x39ff14u) << "fallback colours under another look-and-feel";
+}
+
+TEST (WaveformDisplayTest, ViewRules)
+{
+    WaveformDisplay d;
+    EXPECT_FLOAT_EQ (d.gridStep(), 12.0f);
+    d.scrollBy (2.0f); // already the lowest view
+    EXPECT_FLOAT_EQ (d.viewBottomDb, -40.0f);
+    d.scrollBy (-2.0f); // raises the bottom, as far as -20 dB
+    EXPECT_FLOAT_EQ (d.viewBottomDb, -20.0f);
+    EXPECT_FLOAT_EQ (d.viewTopDb, 1.5f);
+    EXPECT_FLOAT_EQ (d.gridStep(), 6.0f);
+    d.scrollBy (0.5f);
+    EXPECT_FLOAT_EQ (d.viewBottomDb, -25.0f);
+    EXPECT_NEAR (d.viewTopDb, 3.0f - 15.0f * 1.5f / 16.0f, 1e-5f);
+    d.resetView();
+    EXPECT_FLOAT_EQ (d.viewBottomDb, -40.0f);
+    EXPECT_FLOAT_EQ (d.viewTopDb, 3.0f);
+
+    EXPECT_EQ (WaveformDisplay::thinningFor (360), 1);
+    EXPECT_EQ (WaveformDisplay::thinningFor (1024), 3);
+}
+
+TEST (WaveformDisplayTest, PaintsThemeAndFallbackBackgrounds)
+{
+    VantorelLookAndFeel lf;
+    WaveformDisplay d;
+    const float y = d.yOf (-6.0f, 300.0f);
+    EXPECT_NEAR (y, 300.0f * 9.0f / 43.0f, 1e-3f);
+
+    auto image = render (d, 400, 300);
+    EXPECT_EQ (rgbAt (image, 200, 290), 0x1a1a1au) << "fallback background";
+
+    d.setLookAndFeel (&lf);
+    image = render (d, 400, 300);
+    EXPECT_EQ (rgbAt (image, 200, 250), rgb (lf.displayBackgroundLight));
+    lf.darkTheme = true;
+    std::fill (d.gainReductionHistory.begin(), d.gainReductionHistory.end(), 6.0f);
+    image = render (d, 400, 300);
+    EXPECT_EQ (rgbAt (image, 200, 290), rgb (lf.displayBackgroundDark));
+    // 6 dB of reduction hangs from 0 dB down to -6 dB: the area between is tinted.
+    const int mid = juce::roundToInt ((d.yOf (0.0f, 300.0f) + d.yOf (-6.0f, 300.0f)) / 2.0f);
+    EXPECT_NE (rgbAt (image, 200, mid), rgb (lf.displayBackgroundDark));
+    d.setLookAndFeel (nullptr);
+}
