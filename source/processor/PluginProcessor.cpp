@@ -1,6 +1,7 @@
 #include "PluginProcessor.h"
 #include "ParameterIds.h"
 #include "ParameterRouting.h"
+#include "editor/ResizableWrapper.h"
 
 VantorelAudioProcessor::VantorelAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
@@ -87,6 +88,11 @@ void VantorelAudioProcessor::updateLatency (double sampleRate)
                                                    sampleRate);
     if (samples != getLatencySamples())
         setLatencySamples (samples);
+}
+
+juce::AudioProcessorEditor* VantorelAudioProcessor::createEditor()
+{
+    return new ResizableWrapper (*this);
 }
 
 //==============================================================================

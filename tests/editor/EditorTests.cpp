@@ -1,0 +1,287 @@
+#include "editor/ResizableWrapper.h"
+#include "support/ProcessorFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace juce::detail
+{
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+namespace
+{
+// Runs the message loop for a while, so that timers fire (the plug-in's build has no modal loops).
+void pumpMessages (int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+    while (juce::Time::getMillisecondCounter() < end)
+        if (! juce::detail::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+}
+
+juce::Image snapshot (juce::Component& c)
+{
+    juce::Image image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
+    juce::Graphics g (image);
+    c.paintEntireComponent (g, false);
+    return image;
+}
+
+// Where the test run keeps its pictures (the build folder, as test artefacts).
+void keep (const juce::Image& image, const juce::String& name)
+{
+    const auto dir = juce::File::getCurrentWorkingDirectory().getChildFile ("editor-snapshots");
+    dir.createDirectory();
+    const auto file = dir.getChildFile (name + ".png");
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat().writeImageToStream (image, out);
+}
+
+juce::uint32 rgbAt (const juce::Image& image, int x, int y) { return image.getPixelAt (x, y).getARGB() & 0x00ffffffu; }
+
+struct Editor
+{
+    VantorelAudioProcessor processor;
+    std::unique_ptr<ResizableWrapper> wrapper;
+
+    Editor() { open(); }
+    void open() { wrapper.reset (dynamic_cast<ResizableWrapper*> (processor.createEditor())); }
+    VantorelEditorComponent& ui() { return wrapper->getEditorComponent(); }
+};
+} // namespace
+
+TEST (Editor, OpensAtTheStoredSizeAndScales)
+{
+    Editor e;
+    ASSERT_NE (e.wrapper, nullptr);
+    EXPECT_TRUE (e.processor.hasEditor());
+    EXPECT_EQ (e.wrapper->getWidth(), 1000);
+    EXPECT_EQ (e.wrapper->getHeight(), 750);
+    EXPECT_EQ (e.ui().getWidth(), 1000);
+
+    for (auto [w, h] : { std::pair { 750, 562 }, { 1250, 937 }, { 1200, 900 } })
+    {
+        e.wrapper->setSize (w, h);
+        EXPECT_FLOAT_EQ (e.ui().getTransform().mat00, (float) w / 1000.0f);
+        EXPECT_FLOAT_EQ (e.ui().getTransform().mat11, (float) w / 1000.0f);
+        EXPECT_EQ (e.processor.editorWidth, w);
+        EXPECT_EQ (e.processor.editorHeight, h);
+    }
+    e.wrapper.reset();
+    e.open();
+    EXPECT_EQ (e.wrapper->getWidth(), 1200) << "reopens at the last size";
+
+    auto* constrainer = e.wrapper->getConstrainer();
+    ASSERT_NE (constrainer, nullptr);
+    EXPECT_EQ (constrainer->getMinimumWidth(), 750);
+    EXPECT_EQ (constrainer->getMinimumHeight(), 562);
+    EXPECT_EQ (constrainer->getMaximumWidth(), 1250);
+    EXPECT_EQ (constrainer->getMaximumHeight(), 937);
+    EXPECT_DOUBLE_EQ (constrainer->getFixedAspectRatio(), 4.0 / 3.0);
+}
+
+TEST (Editor, RestoredSizesOutsideTheLimitsAreClamped)
+{
+    for (auto [w, h, ew, eh] : { std::tuple { 100000, 5, 1250, 937 }, { -5, -5, 750, 562 }, { 800, 600, 800, 600 } })
+    {
+        Editor e;
+        e.wrapper.reset();
+        e.processor.editorWidth = w;
+        e.processor.editorHeight = h;
+        e.open();
+        EXPECT_EQ (e.wrapper->getWidth(), ew) << w;
+        EXPECT_EQ (e.wrapper->getHeight(), eh) << w;
+    }
+}
+
+TEST (Editor, TextsAtDefaults)
+{
+    Editor e;
+    auto& ui = e.ui();
+    auto text = [] (juce::Slider& s) { return s.getTextFromValue (s.getValue()); };
+    EXPECT_EQ (text (ui.inputSlider), "0.00 dB");
+    EXPECT_EQ (text (ui.makeupSlider), "0.00 dB");
+    EXPECT_EQ (text (ui.targetSlider), "-12.0 dB");
+    EXPECT_EQ (text (ui.rangeSlider), "12.0 dB");
+    EXPECT_EQ (text (ui.attackSlider), "1.00 ms");
+    EXPECT_EQ (text (ui.releaseSlider), "144.0 ms");
+    EXPECT_EQ (text (ui.downRatioSlider), "4.00:1");
+    EXPECT_EQ (text (ui.upwRatioSlider), "2.00:1");
+    EXPECT_EQ (text (ui.downKneeSlider), "24.0 dB");
+    EXPECT_EQ (text (ui.upwKneeSlider), "6.0 dB");
+
+    ui.refreshFromFeed();
+    EXPECT_EQ (ui.mixValueLabel.getText(), "100%");
+    EXPECT_EQ (ui.lookaheadValueLabel.getText(), "5.1 ms");
+    EXPECT_EQ (ui.lfBiasValueLabel.getText(), "60 Hz");
+    EXPECT_EQ (ui.autoGainValueLabel.getText(), "+0.00 dB");
+    EXPECT_EQ (ui.luLabel.getText(), "LU: -72.0");
+    EXPECT_EQ (ui.grLabel.getText(), "GR: 0.0");
+    EXPECT_EQ (ui.giLabel.getText(), "GI: 0.0");
+    EXPECT_EQ (ui.inputPeakLabel.getText(), "-72.0");
+    EXPECT_EQ (ui.modeButton.getButtonText(), "PEAK");
+    EXPECT_EQ (ui.clipButton.getButtonText(), "OFF");
+    EXPECT_EQ (ui.osButton.getButtonText(), "OFF");
+
+    setReal (e.processor, "ATTACK", 0.005f);
+    EXPECT_EQ (text (ui.attackSlider), "0.005 ms");
+}
+
+TEST (Editor, SteppingButtonsCycleAndReachTheParameters)
+{
+    Editor e;
+    auto& ui = e.ui();
+    for (const char* expected : { "LOUD", "RMS", "PEAK" })
+    {
+        ui.modeButton.onClick();
+        EXPECT_EQ (ui.modeButton.getButtonText(), expected);
+    }
+    EXPECT_FLOAT_EQ (real (e.processor, "DETMODE"), 1.0f);
+    for (const char* expected : { "2x", "4x", "8x", "OFF" })
+    {
+        ui.osButton.onClick();
+        EXPECT_EQ (ui.osButton.getButtonText(), expected);
+    }
+    for (const char* expected : { "SOFT", "HARD", "OFF" })
+    {
+        ui.clipButton.onClick();
+        EXPECT_EQ (ui.clipButton.getButtonText(), expected);
+    }
+    ui.osButton.onClick();
+    EXPECT_FLOAT_EQ (real (e.processor, "OVERSAMPLING"), 1.0f);
+}
+
+TEST (Editor, AutomationFromAnotherThreadReachesTheButtonsOnTheMessageThread)
+{
+    Editor e;
+    std::thread host ([&] { setReal (e.processor, "DETMODE", 2.0f); setReal (e.processor, "AUTOGAIN", 1.0f); });
+    host.join();
+    EXPECT_EQ (e.ui().modeButton.getButtonText(), "PEAK") << "nothing touched from the other thread";
+    pumpMessages (100);
+    EXPECT_EQ (e.ui().modeButton.getButtonText(), "LOUD");
+    EXPECT_TRUE (e.ui().autoButton.getToggleState());
+
+    setReal (e.processor, "TARGET", -20.0f); // on the message thread: at once
+    EXPECT_FLOAT_EQ (e.ui().waveformDisplay.upperThreshold, -20.0f);
+    EXPECT_FLOAT_EQ (e.ui().waveformDisplay.lowerThreshold, -32.0f);
+}
+
+TEST (Editor, Readouts)
+{
+    Editor e;
+    auto& ui = e.ui();
+    auto& lf = *ui.lookAndFeel;
+    using M = VantorelEditorComponent::ReadoutMode;
+    juce::Label l;
+    const std::tuple<float, M, const char*, const char*, juce::Colour> cases[] = {
+        { 0.3f, M::level, "", "+0.3", lf.warning }, { -80.0f, M::level, "", "-inf", lf.primaryText() },
+        { -12.25f, M::level, "", "-12.2", lf.primaryText() }, { 7.0f, M::amount, "GR: ", "GR: 7.0", lf.caution },
+        { 9.5f, M::amount, "GR: ", "GR: 9.5", lf.warning }, { 0.05f, M::amount, "GI: ", "GI: 0.0", lf.primaryText() },
+    };
+    for (auto [value, mode, prefix, text, colour] : cases)
+    {
+        ui.formatReadout (l, value, mode, prefix);
+        EXPECT_EQ (l.getText(), text);
+        EXPECT_EQ (l.findColour (juce::Label::textColourId), colour) << text;
+    }
+
+    float a = -72.0f, b = -72.0f;
+    int count = 0;
+    VantorelEditorComponent::updatePeakHold (0.3f, -3.0f, a, b, count);
+    for (int i = 0; i < 99; ++i)
+        VantorelEditorComponent::updatePeakHold (-100.0f, -100.0f, a, b, count);
+    EXPECT_FLOAT_EQ (a, 0.3f) << "held for 100 ticks";
+    VantorelEditorComponent::updatePeakHold (-100.0f, -100.0f, a, b, count);
+    EXPECT_FLOAT_EQ (a, -0.2f) << "then 0.5 dB per tick";
+    for (int i = 0; i < 1000; ++i)
+        VantorelEditorComponent::updatePeakHold (-100.0f, -100.0f, a, b, count);
+    EXPECT_FLOAT_EQ (b, -72.0f) << "never below -72";
+}
+
+TEST (Editor, ThemeSwitchAndSnapshots)
+{
+    Editor e;
+    auto& ui = e.ui();
+    auto& lf = *ui.lookAndFeel;
+
+    auto light = snapshot (ui);
+    keep (light, "editor-light-1000x750");
+    EXPECT_EQ (rgbAt (light, 500, 745), lf.lightBackground.getARGB() & 0xffffffu) << "window background";
+    EXPECT_EQ (light.getPixelAt (420, 730).getARGB(), 0xff171717u) << "status bar pill";
+    EXPECT_EQ (rgbAt (light, 147, 500), 0x1a1a1au) << "empty meter";
+
+    ui.themeButton.onClick();
+    EXPECT_TRUE (lf.darkTheme);
+    EXPECT_TRUE (e.processor.darkTheme);
+    auto dark = snapshot (ui);
+    keep (dark, "editor-dark-1000x750");
+    EXPECT_EQ (rgbAt (dark, 500, 745), lf.darkBackground.getARGB() & 0xffffffu);
+    EXPECT_EQ (dark.getPixelAt (420, 730).getARGB(), 0xff171717u);
+
+    // The saved state holds the theme; a reopened editor comes back dark.
+    juce::MemoryBlock state;
+    e.processor.getStateInformation (state);
+    auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+    EXPECT_EQ (xml->getStringAttribute ("darkTheme"), "1");
+    e.wrapper.reset();
+    e.open();
+    EXPECT_TRUE (e.ui().lookAndFeel->darkTheme);
+
+    for (auto [w, h] : { std::pair { 750, 562 }, { 1250, 937 } })
+    {
+        e.wrapper->setSize (w, h);
+        keep (e.wrapper->createComponentSnapshot (e.wrapper->getLocalBounds()), "editor-dark-" + juce::String (w) + "x" + juce::String (h));
+    }
+    e.ui().themeButton.onClick();
+    EXPECT_FALSE (e.processor.darkTheme) << "a second click returns to light";
+}
+
+TEST (Editor, KnobArcShowsTheAccent)
+{
+    Editor e;
+    auto image = snapshot (e.ui());
+    // The target knob's arc runs from its start angle (lower left) towards its value.
+    const auto& knob = e.ui().targetSlider;
+    const auto accent = e.ui().lookAndFeel->accentBright;
+    bool found = false;
+    for (int x = knob.getX(); x < knob.getX() + 30 && ! found; ++x)
+        for (int y = knob.getY() + 40; y < knob.getBottom() - 20 && ! found; ++y)
+        {
+            const auto c = image.getPixelAt (x, y);
+            found = std::abs ((int) c.getRed() - (int) accent.getRed()) < 16 && std::abs ((int) c.getGreen() - (int) accent.getGreen()) < 16
+                    && std::abs ((int) c.getBlue() - (int) accent.getBlue()) < 16;
+        }
+    EXPECT_TRUE (found);
+}
+
+TEST (Editor, ClosingAndReopeningWhileAudioRuns)
+{
+    VantorelAudioProcessor p;
+    prepareLikeAHost (p, 48000.0, 256);
+    std::atomic<bool> running { true };
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        for (int n = 0; running.load(); ++n)
+        {
+            for (int i = 0; i < 256; ++i)
+                buffer.setSample (0, i, 0.5f * std::sin (0.01f * (float) (n * 256 + i))), buffer.setSample (1, i, buffer.getSample (0, i));
+            p.processBlock (buffer, midi);
+        }
+    });
+    for (int i = 0; i < 20; ++i)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (p.createEditor());
+        pumpMessages (20);
+        auto* wrapper = dynamic_cast<ResizableWrapper*> (editor.get());
+        ASSERT_NE (wrapper, nullptr);
+        wrapper->getEditorComponent().refreshFromFeed();
+    }
+    running = false;
+    audio.join();
+    SUCCEED();
+}

@@ -1,0 +1,199 @@
+// Draws the editor's two background pictures (light and dark theme) as 2000 x 1500 PNGs, twice
+// the 1000 x 750 design size: the title strip with the logo and the maker's mark, the nearly
+// transparent window over the level graph, the five control panels with the two vertical
+// captions, and the wells behind the bottom bars and the title-strip controls.
+//
+//   vantorel-draw-backgrounds RESOURCES_DIR
+//
+// reads RESOURCES_DIR/Metropolis-Regular.ttf and writes background_light.png and
+// background_dark.png there.
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <cstdio>
+
+namespace
+{
+struct Theme
+{
+    bool dark;
+    juce::Colour window, panel, panelEdge, strip, stripEdge, text, secondary, well, accent, down, up;
+};
+
+Theme lightTheme()
+{
+    return { false, juce::Colour (0xfffafafa), juce::Colour (0xffedeeee), juce::Colour (0xffdfe2e4), juce::Colour (0xfff3f4f4),
+             juce::Colour (0xffcfd3d6), juce::Colour (0xff2a2d2e), juce::Colour (0xff4a4e50), juce::Colour (0xffe3e5e6),
+             juce::Colour (0xff00bfff), juce::Colour (0xffaa55ff), juce::Colour (0xff2bc98a) };
+}
+
+Theme darkTheme()
+{
+    return { true, juce::Colour (0xff1a1a1a), juce::Colour (0xff242526), juce::Colour (0xff2f3031), juce::Colour (0xff202122),
+             juce::Colour (0xff302c29), juce::Colour (0xffd5d2d1), juce::Colour (0xffb5b1af), juce::Colour (0xff151516),
+             juce::Colour (0xff00bfff), juce::Colour (0xffaa55ff), juce::Colour (0xff55ffaa) };
+}
+
+juce::Font fontOf (juce::Typeface::Ptr face, float height, float kerning = 0.0f)
+{
+    auto f = face != nullptr ? juce::Font (juce::FontOptions (face).withHeight (height)) : juce::Font (juce::FontOptions (height));
+    return f.withExtraKerningFactor (kerning);
+}
+
+void panel (juce::Graphics& g, const Theme& t, juce::Rectangle<float> r)
+{
+    // Soft shadow, body with a faint top light, hairline edge.
+    juce::Path shape;
+    shape.addRoundedRectangle (r, 12.0f);
+    juce::DropShadow (juce::Colours::black.withAlpha (t.dark ? 0.45f : 0.10f), 14, { 0, 3 }).drawForPath (g, shape);
+    g.setGradientFill (juce::ColourGradient (t.panel.brighter (t.dark ? 0.06f : 0.02f), r.getX(), r.getY(),
+                                             t.panel.darker (t.dark ? 0.05f : 0.015f), r.getX(), r.getBottom(), false));
+    g.fillPath (shape);
+    g.setColour (t.panelEdge);
+    g.strokePath (shape, juce::PathStrokeType (1.0f));
+    g.setColour (juce::Colours::white.withAlpha (t.dark ? 0.04f : 0.6f));
+    g.drawLine (r.getX() + 12.0f, r.getY() + 1.0f, r.getRight() - 12.0f, r.getY() + 1.0f, 1.0f);
+}
+
+void well (juce::Graphics& g, const Theme& t, juce::Rectangle<float> r)
+{
+    const float corner = juce::jmin (r.getWidth(), r.getHeight()) / 2.0f;
+    g.setColour (t.well);
+    g.fillRoundedRectangle (r, corner);
+    g.setColour (juce::Colours::black.withAlpha (t.dark ? 0.35f : 0.06f));
+    g.drawRoundedRectangle (r.translated (0.0f, 0.5f), corner, 1.0f);
+}
+
+void verticalCaption (juce::Graphics& g, const Theme& t, juce::Typeface::Ptr face, const juce::String& text,
+                      float x, float centreY, juce::Colour tint, bool upwards)
+{
+    juce::Graphics::ScopedSaveState state (g);
+    g.addTransform (juce::AffineTransform::rotation (upwards ? -juce::MathConstants<float>::halfPi : juce::MathConstants<float>::halfPi, x, centreY));
+    g.setFont (fontOf (face, 11.0f, 0.25f));
+    g.setColour (tint.interpolatedWith (t.secondary, 0.35f).withAlpha (0.9f));
+    g.drawText (text, juce::Rectangle<float> (x - 150.0f, centreY - 7.0f, 300.0f, 14.0f), juce::Justification::centred);
+}
+
+void logo (juce::Graphics& g, const Theme& t, juce::Typeface::Ptr face)
+{
+    // A mark of two level curves meeting at a target line, then the word.
+    const float cx = 24.0f, cy = 16.5f;
+    juce::Path ring;
+    ring.addEllipse (cx - 10.0f, cy - 10.0f, 20.0f, 20.0f);
+    g.setGradientFill (juce::ColourGradient (t.down, cx - 10.0f, cy - 10.0f, t.up, cx + 10.0f, cy + 10.0f, false));
+    g.strokePath (ring, juce::PathStrokeType (2.2f));
+    juce::Path wave;
+    wave.startNewSubPath (cx - 6.5f, cy + 4.5f);
+    wave.quadraticTo (cx - 3.0f, cy - 7.0f, cx, cy);
+    wave.quadraticTo (cx + 3.0f, cy + 7.0f, cx + 6.5f, cy - 4.5f);
+    g.setColour (t.accent);
+    g.strokePath (wave, juce::PathStrokeType (2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+
+    g.setFont (fontOf (face, 19.0f, 0.22f));
+    g.setColour (t.text);
+    g.drawText ("VANTOREL", juce::Rectangle<float> (42.0f, 6.0f, 170.0f, 22.0f), juce::Justification::centredLeft);
+}
+
+void makersMark (juce::Graphics& g, const Theme& t, juce::Typeface::Ptr face)
+{
+    // Inside the About hot spot (x 900..1000 of the strip).
+    const juce::Rectangle<float> area (944.0f, 6.0f, 54.0f, 21.0f);
+    g.setColour (t.accent);
+    g.fillEllipse (area.getX() - 9.0f, area.getCentreY() - 2.5f, 5.0f, 5.0f);
+    g.setFont (fontOf (face, 8.5f, 0.15f));
+    g.setColour (t.secondary);
+    g.drawText ("HALVARIC", area, juce::Justification::centredLeft, false);
+}
+
+juce::Image draw (const Theme& t, juce::Typeface::Ptr face)
+{
+    juce::Image image (juce::Image::ARGB, 2000, 1500, true);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (2.0f));
+
+    // The window over the level graph: nearly transparent, a faint vignette and fine lines.
+    {
+        const juce::Rectangle<float> glass (0.0f, 33.5f, 1000.0f, 343.5f);
+        juce::ColourGradient shade (t.window.withAlpha ((juce::uint8) 60), 0.0f, 33.5f,
+                                    t.window.withAlpha ((juce::uint8) 40), 0.0f, 377.0f, false);
+        shade.addColour (0.25, t.window.withAlpha ((juce::uint8) 6));
+        shade.addColour (0.8, t.window.withAlpha ((juce::uint8) 6));
+        g.setGradientFill (shade);
+        g.fillRect (glass);
+        g.setColour ((t.dark ? juce::Colours::white : juce::Colours::black).withAlpha ((juce::uint8) 6));
+        for (float y = 36.0f; y < 377.0f; y += 3.0f)
+            g.fillRect (0.0f, y, 1000.0f, 0.5f);
+    }
+
+    // Opaque lower part.
+    g.setColour (t.window);
+    g.fillRect (0.0f, 377.0f, 1000.0f, 373.0f);
+    g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (t.dark ? 0.35f : 0.07f), 0.0f, 377.0f,
+                                             juce::Colours::transparentBlack, 0.0f, 392.0f, false));
+    g.fillRect (0.0f, 377.0f, 1000.0f, 15.0f);
+
+    panel (g, t, { 6.0f, 398.0f, 192.0f, 312.0f });   // input column
+    panel (g, t, { 205.0f, 398.0f, 145.0f, 305.0f }); // downward compression
+    panel (g, t, { 358.0f, 398.0f, 284.0f, 305.0f }); // target, range, attack, release
+    panel (g, t, { 650.0f, 398.0f, 145.0f, 305.0f }); // upward compression
+    panel (g, t, { 802.0f, 398.0f, 192.0f, 312.0f }); // output column
+
+    // Coloured hairlines along the two compression panels, and their vertical captions.
+    g.setColour (t.down.withAlpha (0.55f));
+    g.fillRoundedRectangle (207.0f, 420.0f, 2.0f, 261.0f, 1.0f);
+    g.setColour (t.up.withAlpha (0.55f));
+    g.fillRoundedRectangle (791.0f, 420.0f, 2.0f, 261.0f, 1.0f);
+    verticalCaption (g, t, face, "DOWNWARD COMPRESSION", 216.0f, 550.0f, t.down, true);
+    verticalCaption (g, t, face, "UPWARD COMPRESSION", 783.0f, 550.0f, t.up, false);
+
+    // Wells behind the two bottom bars and the meters.
+    well (g, t, { 16.0f, 715.0f, 168.0f, 31.0f });
+    well (g, t, { 811.0f, 715.0f, 158.0f, 31.0f });
+    well (g, t, { 134.0f, 425.0f, 48.0f, 255.0f });
+    well (g, t, { 819.0f, 425.0f, 48.0f, 255.0f });
+
+    // The title strip, opaque, with wells behind its controls.
+    g.setGradientFill (juce::ColourGradient (t.strip.brighter (t.dark ? 0.08f : 0.0f), 0.0f, 0.0f, t.strip.darker (t.dark ? 0.1f : 0.03f), 0.0f, 33.0f, false));
+    g.fillRect (0.0f, 0.0f, 1000.0f, 33.0f);
+    g.setColour (t.stripEdge);
+    g.fillRect (0.0f, 32.5f, 1000.0f, 1.0f);
+    well (g, t, { 270.0f, 4.0f, 332.0f, 26.0f });
+    well (g, t, { 606.0f, 4.0f, 228.0f, 26.0f });
+    logo (g, t, face);
+    makersMark (g, t, face);
+    return image;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf (stderr, "usage: vantorel-draw-backgrounds RESOURCES_DIR\n");
+        return 2;
+    }
+    const juce::File dir (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
+    juce::MemoryBlock fontData;
+    if (! dir.getChildFile ("Metropolis-Regular.ttf").loadFileAsData (fontData))
+    {
+        std::fprintf (stderr, "cannot read the typeface in %s\n", dir.getFullPathName().toRawUTF8());
+        return 1;
+    }
+    auto face = juce::Typeface::createSystemTypefaceFor (fontData.getData(), fontData.getSize());
+
+    for (const auto& [name, theme] : { std::pair { "background_light.png", lightTheme() }, std::pair { "background_dark.png", darkTheme() } })
+    {
+        const auto image = draw (theme, face);
+        const auto file = dir.getChildFile (name);
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat png;
+        if (! out.openedOk() || ! png.writeImageToStream (image, out))
+        {
+            std::fprintf (stderr, "cannot write %s\n", file.getFullPathName().toRawUTF8());
+            return 1;
+        }
+        std::printf ("wrote %s\n", file.getFullPathName().toRawUTF8());
+    }
+    return 0;
+}
