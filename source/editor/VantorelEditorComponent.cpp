@@ -15,6 +15,9 @@ VantorelEditorComponent::VantorelEditorComponent (VantorelAudioProcessor& p, juc
 
     addAndMakeVisible (backgroundComponent);
     backgroundComponent.setInterceptsMouseClicks (false, false);
+    // The picture is scaled from its full size only when the window size or theme changes; every
+    // other repaint (the graph behind it refreshes 60 times a second) reuses the scaled copy.
+    backgroundComponent.setBufferedToImage (true);
 
     // The graph lies behind the picture and shows through its translucent window.
     addAndMakeVisible (waveformDisplay);

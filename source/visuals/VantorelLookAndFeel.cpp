@@ -311,6 +311,25 @@ void VantorelLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
 
 juce::Font VantorelLookAndFeel::getLabelFont (juce::Label&) { return uiFont (12.0f); }
 
+const juce::Image& VantorelLookAndFeel::knobShadow (float radius)
+{
+    const int key = juce::roundToInt (radius * 8.0f);
+    auto found = knobShadows.find (key);
+    if (found != knobShadows.end())
+        return found->second;
+
+    const float r = (float) key / 8.0f;
+    const int size = (int) std::ceil (2.0f * r) + 2 * shadowMargin;
+    juce::Image image (juce::Image::ARGB, size, size, true);
+    {
+        juce::Graphics g (image);
+        juce::Path shape;
+        shape.addEllipse ((float) shadowMargin, (float) shadowMargin, 2.0f * r, 2.0f * r);
+        juce::DropShadow (juce::Colours::black.withAlpha (0.3f), 8, { 2, 2 }).drawForPath (g, shape);
+    }
+    return knobShadows.emplace (key, image).first->second;
+}
+
 //==============================================================================
 void VantorelLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float, float, float,
                                             juce::Slider::SliderStyle, juce::Slider& slider)
@@ -364,9 +383,8 @@ void VantorelLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int
     }
 
     // Shadow, body and bevel ring.
-    juce::Path shadowShape;
-    shadowShape.addEllipse (cx - r + 4.0f, cy - r + 4.0f, 2.0f * r, 2.0f * r);
-    juce::DropShadow (juce::Colours::black.withAlpha (0.3f), 8, { 2, 2 }).drawForPath (g, shadowShape);
+    g.drawImageTransformed (knobShadow (r), juce::AffineTransform::translation (cx - r + 4.0f - (float) shadowMargin,
+                                                                                cy - r + 4.0f - (float) shadowMargin));
 
     const auto body = panel();
     g.setColour (body);

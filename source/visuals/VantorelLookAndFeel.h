@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <map>
+
 // The editor's appearance: a light and a dark palette, the Metropolis typeface, and the drawing
 // of knobs, bars, buttons (the theme switch with its sun and moon among them), labels, value
 // boxes, combo boxes, menus, text editors and alert windows. The waveform display and the meters
@@ -91,6 +93,12 @@ public:
                            float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
 
 private:
+    // The knob's drop shadow for a radius, blurred once and reused (blurring is the costliest
+    // step of drawing a knob); the image's origin sits 'shadowMargin' above and left of the shape.
+    const juce::Image& knobShadow (float radius);
+    static constexpr int shadowMargin = 12;
+    std::map<int, juce::Image> knobShadows;
+
     void drawThemeSwitch (juce::Graphics&, juce::Rectangle<float> bounds, float highlight);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VantorelLookAndFeel)

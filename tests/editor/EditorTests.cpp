@@ -207,6 +207,33 @@ TEST (Editor, ThemeSwitchAndSnapshots)
     auto& ui = e.ui();
     auto& lf = *ui.lookAndFeel;
 
+    // Six seconds of a drum-like pattern, so that the graph, meters and readouts show something.
+    prepareLikeAHost (e.processor, 48000.0, 512);
+    juce::AudioBuffer<float> block (2, 512);
+    juce::MidiBuffer midi;
+    for (int n = 0; n < 6 * 48000 / 512; ++n)
+    {
+        for (int i = 0; i < 512; ++i)
+        {
+            const int t = n * 512 + i;
+            const float beat = (float) (t % 24000) / 48000.0f;
+            const float swell = (t / 96000) % 2 == 0 ? 0.08f : 0.7f;
+            const float x = swell * (std::exp (-beat * 12.0f) * std::sin (0.02f * (float) t) + 0.3f * std::sin (0.057f * (float) t));
+            block.setSample (0, i, x);
+            block.setSample (1, i, 0.9f * x);
+        }
+        e.processor.processBlock (block, midi);
+        if (n % 3 == 0)
+            ui.refreshFromFeed();
+    }
+    auto settle = [&ui]
+    {
+        ui.refreshFromFeed();
+        for (auto* meter : { &ui.inputMeterL, &ui.inputMeterR, &ui.outputMeterL, &ui.outputMeterR })
+            meter->advance();
+    };
+    settle();
+
     auto light = snapshot (ui);
     keep (light, "editor-light-1000x750");
     EXPECT_EQ (rgbAt (light, 500, 745), lf.lightBackground.getARGB() & 0xffffffu) << "window background";
@@ -214,6 +241,7 @@ TEST (Editor, ThemeSwitchAndSnapshots)
     EXPECT_EQ (rgbAt (light, 147, 500), 0x1a1a1au) << "empty meter";
 
     ui.themeButton.onClick();
+    settle();
     EXPECT_TRUE (lf.darkTheme);
     EXPECT_TRUE (e.processor.darkTheme);
     auto dark = snapshot (ui);

@@ -1,0 +1,54 @@
+#include "editor/ResizableWrapper.h"
+#include "support/ProcessorFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace juce::detail
+{
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+// Host automation reaches the editor's listener on the automating thread while the editor's
+// timer reads the feed and the audio thread writes it; no data race.
+TEST (EditorThreads, AutomationWhileTheEditorRefreshes)
+{
+    VantorelAudioProcessor p;
+    prepareLikeAHost (p, 48000.0, 256);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (p.createEditor());
+
+    std::atomic<bool> running { true };
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        for (int n = 0; running.load(); ++n)
+        {
+            for (int i = 0; i < 256; ++i)
+                for (int ch = 0; ch < 2; ++ch)
+                    buffer.setSample (ch, i, 0.6f * std::sin (0.03f * (float) (n * 256 + i)));
+            p.processBlock (buffer, midi);
+        }
+    });
+    std::thread host ([&]
+    {
+        juce::Random random (4);
+        for (int i = 0; i < 400; ++i)
+            for (auto* id : { "DETMODE", "CLIPMODE", "OVERSAMPLING", "AUTOGAIN", "TARGET", "RANGE" })
+                p.apvts.getParameter (id)->setValueNotifyingHost (random.nextFloat());
+    });
+
+    const auto end = juce::Time::getMillisecondCounter() + 400;
+    while (juce::Time::getMillisecondCounter() < end)
+        if (! juce::detail::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+
+    host.join();
+    running = false;
+    audio.join();
+    auto* wrapper = dynamic_cast<ResizableWrapper*> (editor.get());
+    ASSERT_NE (wrapper, nullptr);
+    EXPECT_FALSE (wrapper->getEditorComponent().modeButton.getButtonText().isEmpty());
+}

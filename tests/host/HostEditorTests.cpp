@@ -1,0 +1,52 @@
+#include "support/HostFixture.h"
+
+#include <atomic>
+#include <thread>
+
+// The editor opened through the built VST3 in a real window (the test command runs this under a
+// private X server), closed and opened again while audio is processed and parameters move.
+TEST (HostEditor, OpensInAWindowAndSurvivesReopeningWhileAudioRuns)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "no X display";
+
+    auto plugin = loadOrFail (vst3Bundle());
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_TRUE (plugin->hasEditor());
+    ASSERT_TRUE (PluginHost::prepare (*plugin, 48000.0, 256));
+
+    std::atomic<bool> running { true };
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        for (int n = 0; running.load(); ++n)
+        {
+            for (int i = 0; i < 256; ++i)
+                for (int ch = 0; ch < 2; ++ch)
+                    buffer.setSample (ch, i, 0.5f * std::sin (0.02f * (float) (n * 256 + i)));
+            plugin->processBlock (buffer, midi);
+        }
+    });
+
+    auto* target = PluginHost::findParameter (*plugin, "TARGET");
+    for (int round = 0; round < 20; ++round)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditor());
+        ASSERT_NE (editor, nullptr);
+        if (round == 0)
+        {
+            EXPECT_EQ (editor->getWidth(), 1000);
+            EXPECT_EQ (editor->getHeight(), 750);
+        }
+        editor->setVisible (true);
+        editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        target->setValueNotifyingHost ((float) (round % 10) / 10.0f);
+        pumpMessages (30);
+        editor->removeFromDesktop();
+    }
+
+    running = false;
+    audio.join();
+    plugin->releaseResources();
+}
