@@ -1,4 +1,5 @@
 #include "VantorelEditorComponent.h"
+#include "Dialogs.h"
 #include "processor/ParameterIds.h"
 
 #include "BinaryData.h"
@@ -29,9 +30,8 @@ VantorelEditorComponent::VantorelEditorComponent (VantorelAudioProcessor& p, juc
 
     createControls();
 
-    statusBar.setName ("StatusBar");
-    statusBar.setJustificationType (juce::Justification::centred);
-    addAndMakeVisible (statusBar);
+    createStatusBar();
+    setupStatusTexts();
 
     createAttachments();
     forEachParameterId ([this] (const juce::String& id) { apvts.addParameterListener (id, this); });
@@ -50,6 +50,8 @@ VantorelEditorComponent::VantorelEditorComponent (VantorelAudioProcessor& p, juc
 VantorelEditorComponent::~VantorelEditorComponent()
 {
     stopTimer();
+    // A dialog still open when the host closes the window must not outlive our look-and-feel.
+    Dialogs::closeDialogsUsing (lookAndFeel.get());
     setLookAndFeel (nullptr);
     forEachParameterId ([this] (const juce::String& id) { apvts.removeParameterListener (id, this); });
 }

@@ -20,8 +20,15 @@ public:
     VantorelEditorComponent (VantorelAudioProcessor& p, juce::AudioProcessorValueTreeState& tree);
     ~VantorelEditorComponent() override;
 
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseEnter (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override {}
     void resized() override;
+
+    static constexpr const char* defaultPrompt = "Hover any control for details";
+    static constexpr const char* makersWebAddress = "https://www.halvaric.com";
 
     void toggleTheme();
 
@@ -80,6 +87,9 @@ private:
     void setupLinearSlider (juce::Slider&, juce::Label& valueLabel, const juce::String& name);
     void setupCaption (juce::Label&, const juce::String& text);
     void stepChoice (const char* parameterID, int numChoices);
+    void createStatusBar();
+    void setStatusText (juce::Component&, const juce::String& text);
+    void setupStatusTexts();
 
     void updateThresholds();
     void updateModeButton();
