@@ -237,7 +237,7 @@ TEST (Editor, ThemeSwitchAndSnapshots)
     auto light = snapshot (ui);
     keep (light, "editor-light-1000x750");
     EXPECT_EQ (rgbAt (light, 500, 745), lf.lightBackground.getARGB() & 0xffffffu) << "window background";
-    EXPECT_EQ (light.getPixelAt (420, 730).getARGB(), 0xff171717u) << "status bar pill";
+    EXPECT_EQ (light.getPixelAt (280, 730).getARGB(), 0xff171717u) << "status bar pill";
     EXPECT_EQ (rgbAt (light, 147, 500), 0x1a1a1au) << "empty meter";
 
     ui.themeButton.onClick();
@@ -247,7 +247,7 @@ TEST (Editor, ThemeSwitchAndSnapshots)
     auto dark = snapshot (ui);
     keep (dark, "editor-dark-1000x750");
     EXPECT_EQ (rgbAt (dark, 500, 745), lf.darkBackground.getARGB() & 0xffffffu);
-    EXPECT_EQ (dark.getPixelAt (420, 730).getARGB(), 0xff171717u);
+    EXPECT_EQ (dark.getPixelAt (280, 730).getARGB(), 0xff171717u);
 
     // The saved state holds the theme; a reopened editor comes back dark.
     juce::MemoryBlock state;
