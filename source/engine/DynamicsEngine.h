@@ -90,6 +90,8 @@ public:
     // Levels, gains, loudness, auto-gain amount and the level history, for the editor.
     MeterFeed feed;
 
+    double detectorRunningSum() const noexcept { return detector.getRunningSum(); }
+
     // Per-sample buffers of the last block (for the gain readouts).
     const float* getUpwardGains() const noexcept { return upwardGain.getReadPointer (0); }
     const float* getDownwardGains() const noexcept { return downwardGain.getReadPointer (0); }

@@ -30,7 +30,7 @@ TEST (HostEditor, OpensInAWindowAndSurvivesReopeningWhileAudioRuns)
     });
 
     auto* target = PluginHost::findParameter (*plugin, "TARGET");
-    for (int round = 0; round < 20; ++round)
+    for (int round = 0; round < 100; ++round)
     {
         std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditor());
         ASSERT_NE (editor, nullptr);
@@ -42,7 +42,7 @@ TEST (HostEditor, OpensInAWindowAndSurvivesReopeningWhileAudioRuns)
         editor->setVisible (true);
         editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
         target->setValueNotifyingHost ((float) (round % 10) / 10.0f);
-        pumpMessages (30);
+        pumpMessages (10);
         editor->removeFromDesktop();
     }
 
