@@ -1,4 +1,5 @@
 #include "PresetManager.h"
+#include "UserPresets.h"
 #include "editor/Dialogs.h"
 #include "processor/PluginProcessor.h"
 #include "visuals/VantorelLookAndFeel.h"
@@ -107,18 +108,11 @@ bool PresetManager::loadPreset (const PresetEntry& entry)
 {
     if (entry.kind == PresetEntry::Kind::factory)
         FactoryPresets::apply (entry, apvts);
-    else
+    else if (! UserPresets::load (entry.file, apvts))
     {
-        std::unique_ptr<juce::XmlElement> xml;
-        if (entry.file.existsAsFile())
-            xml = juce::parseXML (entry.file);
-        if (xml == nullptr || ! xml->hasTagName (apvts.state.getType()))
-        {
-            // Unreadable or foreign: nothing changes, and it is not marked as the current preset.
-            reportError ("Could not load preset!");
-            return false;
-        }
-        apvts.replaceState (juce::ValueTree::fromXml (*xml));
+        // Unreadable or foreign: nothing changes, and it is not marked as the current preset.
+        reportError ("Could not load preset!");
+        return false;
     }
     setCurrentName (entry.name);
     return true;

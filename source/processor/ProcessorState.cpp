@@ -1,6 +1,5 @@
 #include "PluginProcessor.h"
-
-#include <cmath>
+#include "TreeDocument.h"
 
 void VantorelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
@@ -23,19 +22,7 @@ void VantorelAudioProcessor::setStateInformation (const void* data, int sizeInBy
     if (xml == nullptr || ! xml->hasTagName (apvts.state.getType()))
         return;
 
-    // A value that is not a finite number would reach the parameters as NaN or infinity: such an
-    // entry is dropped and its parameter keeps its current value. Finite values are brought into
-    // range by the parameters themselves.
-    for (auto* param = xml->getFirstChildElement(); param != nullptr;)
-    {
-        auto* next = param->getNextElement();
-        if (param->hasTagName ("PARAM") && param->hasAttribute ("value")
-            && ! std::isfinite (param->getDoubleAttribute ("value")))
-            xml->removeChildElement (param, true);
-        param = next;
-    }
-
-    apvts.replaceState (juce::ValueTree::fromXml (*xml));
+    applyTreeDocument (*xml, apvts);
 
     editorWidth = xml->getIntAttribute ("editorWidth", 800);
     editorHeight = xml->getIntAttribute ("editorHeight", 600);

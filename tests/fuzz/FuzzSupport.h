@@ -1,0 +1,43 @@
+#pragma once
+
+#include "processor/ParameterIds.h"
+#include "processor/PluginProcessor.h"
+
+#include <cmath>
+#include <vector>
+
+// Shared by the fuzz targets: one processor for the whole run, and the checks every input must
+// pass: each parameter finite and inside its range, and a rejected input changes nothing.
+namespace FuzzSupport
+{
+inline VantorelAudioProcessor& processor()
+{
+    static juce::ScopedJuceInitialiser_GUI juceInit;
+    static VantorelAudioProcessor p;
+    return p;
+}
+
+inline std::vector<float> values (VantorelAudioProcessor& p)
+{
+    std::vector<float> v;
+    for (auto* id : ParamIDs::all)
+        v.push_back (p.apvts.getRawParameterValue (id)->load());
+    return v;
+}
+
+inline void check (bool condition)
+{
+    if (! condition)
+        __builtin_trap();
+}
+
+inline void checkInRange (VantorelAudioProcessor& p)
+{
+    for (auto* id : ParamIDs::all)
+    {
+        const float v = p.apvts.getRawParameterValue (id)->load();
+        const auto& range = p.apvts.getParameterRange (id);
+        check (std::isfinite (v) && v >= range.start && v <= range.end);
+    }
+}
+} // namespace FuzzSupport
