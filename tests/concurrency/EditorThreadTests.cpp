@@ -1,4 +1,5 @@
 #include "editor/ResizableWrapper.h"
+#include "support/BackgroundAudio.h"
 #include "support/ProcessorFixture.h"
 
 #include <gtest/gtest.h>
@@ -19,19 +20,7 @@ TEST (EditorThreads, AutomationWhileTheEditorRefreshes)
     prepareLikeAHost (p, 48000.0, 256);
     std::unique_ptr<juce::AudioProcessorEditor> editor (p.createEditor());
 
-    std::atomic<bool> running { true };
-    std::thread audio ([&]
-    {
-        juce::AudioBuffer<float> buffer (2, 256);
-        juce::MidiBuffer midi;
-        for (int n = 0; running.load(); ++n)
-        {
-            for (int i = 0; i < 256; ++i)
-                for (int ch = 0; ch < 2; ++ch)
-                    buffer.setSample (ch, i, 0.6f * std::sin (0.03f * (float) (n * 256 + i)));
-            p.processBlock (buffer, midi);
-        }
-    });
+    BackgroundAudio audio (p, 256, 0.6f);
     std::thread host ([&]
     {
         juce::Random random (4);
@@ -46,8 +35,8 @@ TEST (EditorThreads, AutomationWhileTheEditorRefreshes)
             juce::Thread::sleep (1);
 
     host.join();
-    running = false;
-    audio.join();
+    audio.stop();
+    EXPECT_TRUE (audio.finite.load());
     auto* wrapper = dynamic_cast<ResizableWrapper*> (editor.get());
     ASSERT_NE (wrapper, nullptr);
     EXPECT_FALSE (wrapper->getEditorComponent().modeButton.getButtonText().isEmpty());

@@ -1,4 +1,5 @@
 #include "editor/ResizableWrapper.h"
+#include "support/BackgroundAudio.h"
 #include "support/ProcessorFixture.h"
 
 #include <gtest/gtest.h>
@@ -289,18 +290,7 @@ TEST (Editor, ClosingAndReopeningWhileAudioRuns)
 {
     VantorelAudioProcessor p;
     prepareLikeAHost (p, 48000.0, 256);
-    std::atomic<bool> running { true };
-    std::thread audio ([&]
-    {
-        juce::AudioBuffer<float> buffer (2, 256);
-        juce::MidiBuffer midi;
-        for (int n = 0; running.load(); ++n)
-        {
-            for (int i = 0; i < 256; ++i)
-                buffer.setSample (0, i, 0.5f * std::sin (0.01f * (float) (n * 256 + i))), buffer.setSample (1, i, buffer.getSample (0, i));
-            p.processBlock (buffer, midi);
-        }
-    });
+    BackgroundAudio audio (p, 256);
     for (int i = 0; i < 20; ++i)
     {
         std::unique_ptr<juce::AudioProcessorEditor> editor (p.createEditor());
@@ -309,7 +299,7 @@ TEST (Editor, ClosingAndReopeningWhileAudioRuns)
         ASSERT_NE (wrapper, nullptr);
         wrapper->getEditorComponent().refreshFromFeed();
     }
-    running = false;
-    audio.join();
-    SUCCEED();
+    audio.stop();
+    EXPECT_TRUE (audio.finite.load());
+    EXPECT_GT (audio.blocks.load(), 0);
 }

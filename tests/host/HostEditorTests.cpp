@@ -1,3 +1,4 @@
+#include "support/BackgroundAudio.h"
 #include "support/HostFixture.h"
 
 #include <atomic>
@@ -15,19 +16,7 @@ TEST (HostEditor, OpensInAWindowAndSurvivesReopeningWhileAudioRuns)
     ASSERT_TRUE (plugin->hasEditor());
     ASSERT_TRUE (PluginHost::prepare (*plugin, 48000.0, 256));
 
-    std::atomic<bool> running { true };
-    std::thread audio ([&]
-    {
-        juce::AudioBuffer<float> buffer (2, 256);
-        juce::MidiBuffer midi;
-        for (int n = 0; running.load(); ++n)
-        {
-            for (int i = 0; i < 256; ++i)
-                for (int ch = 0; ch < 2; ++ch)
-                    buffer.setSample (ch, i, 0.5f * std::sin (0.02f * (float) (n * 256 + i)));
-            plugin->processBlock (buffer, midi);
-        }
-    });
+    BackgroundAudio audio (*plugin, 256);
 
     auto* target = PluginHost::findParameter (*plugin, "TARGET");
     for (int round = 0; round < 100; ++round)
@@ -46,7 +35,7 @@ TEST (HostEditor, OpensInAWindowAndSurvivesReopeningWhileAudioRuns)
         editor->removeFromDesktop();
     }
 
-    running = false;
-    audio.join();
+    audio.stop();
+    EXPECT_TRUE (audio.finite.load());
     plugin->releaseResources();
 }

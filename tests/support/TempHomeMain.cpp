@@ -3,8 +3,9 @@
 
 #include <cstdlib>
 
-// Preset and dialog tests run in a temporary HOME, so that no real documents folder is touched,
-// with JUCE treating the process as an application (it opens windows under the X server).
+// A main() for tests that host plug-ins, open windows or write presets: HOME is an empty temporary
+// folder (no installed plug-in, user setting or documents folder leaks in or gets touched), and
+// JUCE treats the process as an application (the X11 layer behaves differently in a plug-in).
 int main (int argc, char** argv)
 {
     juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
