@@ -12,6 +12,7 @@ namespace
 // it only decides digits far below the output's own precision.
 inline float exp2Negative (float z) noexcept
 {
+    z = z > -126.0f ? z : -126.0f;                      // also takes a NaN to the floor
     const int i = static_cast<int> (z + 127.0f) - 127; // floor, since z + 127 > 0
     const float f = z - static_cast<float> (i);         // 0 <= f < 1
     const float p = 1.0f + f * (0.693147181f + f * (0.240226507f + f * (0.0555041087f + f * (0.00961812911f
