@@ -1,13 +1,19 @@
 #include "FactoryPresets.h"
 
 #include "BinaryData.h"
+#include "processor/SafeXml.h"
 
 namespace FactoryPresets
 {
 std::vector<PresetEntry> parse (const juce::String& text)
 {
+    return parse (text.toRawUTF8(), text.getNumBytesAsUTF8());
+}
+
+std::vector<PresetEntry> parse (const void* data, size_t size)
+{
     std::vector<PresetEntry> presets;
-    auto xml = juce::parseXML (text);
+    auto xml = SafeXml::parse (data, size);
     if (xml == nullptr || ! xml->hasTagName ("FactoryPresets"))
         return presets;
 
@@ -31,7 +37,7 @@ std::vector<PresetEntry> parse (const juce::String& text)
 
 std::vector<PresetEntry> embedded()
 {
-    return parse (juce::String::fromUTF8 (BinaryData::factory_presets_xml, BinaryData::factory_presets_xmlSize));
+    return parse (BinaryData::factory_presets_xml, (size_t) BinaryData::factory_presets_xmlSize);
 }
 
 void apply (const PresetEntry& entry, juce::AudioProcessorValueTreeState& apvts)

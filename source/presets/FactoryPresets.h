@@ -18,7 +18,8 @@ struct PresetEntry
 
 namespace FactoryPresets
 {
-// Parses a factory preset document; a broken or foreign document gives an empty list.
+// Parses a factory preset document (UTF-8 bytes); a broken or foreign document gives an empty list.
+std::vector<PresetEntry> parse (const void* data, size_t size);
 std::vector<PresetEntry> parse (const juce::String& documentText);
 
 // The presets embedded in the plug-in.

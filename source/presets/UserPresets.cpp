@@ -1,4 +1,5 @@
 #include "UserPresets.h"
+#include "processor/SafeXml.h"
 #include "processor/TreeDocument.h"
 
 namespace UserPresets
@@ -8,11 +9,17 @@ bool apply (const juce::XmlElement& document, juce::AudioProcessorValueTreeState
     return applyTreeDocument (document, apvts);
 }
 
+bool applyBytes (const void* data, size_t size, juce::AudioProcessorValueTreeState& apvts)
+{
+    auto xml = SafeXml::parse (data, size);
+    return xml != nullptr && apply (*xml, apvts);
+}
+
 bool load (const juce::File& file, juce::AudioProcessorValueTreeState& apvts)
 {
-    if (! file.existsAsFile())
+    juce::MemoryBlock bytes;
+    if (! file.existsAsFile() || ! file.loadFileAsData (bytes))
         return false;
-    auto xml = juce::parseXML (file);
-    return xml != nullptr && apply (*xml, apvts);
+    return applyBytes (bytes.getData(), bytes.getSize(), apvts);
 }
 } // namespace UserPresets

@@ -11,6 +11,9 @@ namespace UserPresets
 // parameters keep their values); finite values are brought into range by the parameters.
 bool apply (const juce::XmlElement& document, juce::AudioProcessorValueTreeState& apvts);
 
+// Applies a preset file's bytes; false, changing nothing, for anything but a preset document.
+bool applyBytes (const void* data, size_t size, juce::AudioProcessorValueTreeState& apvts);
+
 // Reads and applies a preset file; false when it is missing, unreadable or foreign.
 bool load (const juce::File& file, juce::AudioProcessorValueTreeState& apvts);
 } // namespace UserPresets

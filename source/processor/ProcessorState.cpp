@@ -1,4 +1,5 @@
 #include "PluginProcessor.h"
+#include "SafeXml.h"
 #include "TreeDocument.h"
 
 void VantorelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -18,7 +19,7 @@ void VantorelAudioProcessor::setStateInformation (const void* data, int sizeInBy
     if (data == nullptr || sizeInBytes <= 0)
         return;
 
-    auto xml = getXmlFromBinary (data, sizeInBytes);
+    auto xml = SafeXml::fromStateBlob (data, sizeInBytes);
     if (xml == nullptr || ! xml->hasTagName (apvts.state.getType()))
         return;
 

@@ -2,11 +2,16 @@
 #include "FuzzSupport.h"
 #include "presets/FactoryPresets.h"
 
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    FuzzSupport::processor();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
     auto& p = FuzzSupport::processor();
-    const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) size);
-    for (const auto& preset : FactoryPresets::parse (text))
+    for (const auto& preset : FactoryPresets::parse (data, size))
     {
         FuzzSupport::check (preset.name.isNotEmpty());
         FactoryPresets::apply (preset, p.apvts);

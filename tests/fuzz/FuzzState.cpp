@@ -1,5 +1,12 @@
 // setStateInformation on arbitrary bytes.
 #include "FuzzSupport.h"
+#include "processor/SafeXml.h"
+
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    FuzzSupport::processor();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
@@ -7,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     const auto before = FuzzSupport::values (p);
     const int width = p.editorWidth;
 
-    auto xml = juce::AudioProcessor::getXmlFromBinary (data, (int) size);
+    auto xml = SafeXml::fromStateBlob (data, (int) size);
     const bool accepted = xml != nullptr && xml->hasTagName ("VantorelBandsParams");
 
     p.setStateInformation (data, (int) size);

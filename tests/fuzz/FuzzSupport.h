@@ -4,17 +4,24 @@
 #include "processor/PluginProcessor.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 // Shared by the fuzz targets: one processor for the whole run, and the checks every input must
 // pass: each parameter finite and inside its range, and a rejected input changes nothing.
 namespace FuzzSupport
 {
+// Made once and never destroyed: the fuzzer exits from inside its own loop, and tearing JUCE
+// down in the middle of static destruction would crash or hang for reasons that are not the
+// input's. A normal end of the run leaves at once (crashes leave through their own exit path).
 inline VantorelAudioProcessor& processor()
 {
-    static juce::ScopedJuceInitialiser_GUI juceInit;
-    static VantorelAudioProcessor p;
-    return p;
+    static const int exitQuietly = std::atexit ([] { std::_Exit (0); });
+    juce::ignoreUnused (exitQuietly);
+    static juce::ScopedJuceInitialiser_GUI* juceInit = new juce::ScopedJuceInitialiser_GUI();
+    static VantorelAudioProcessor* p = new VantorelAudioProcessor();
+    juce::ignoreUnused (juceInit);
+    return *p;
 }
 
 inline std::vector<float> values (VantorelAudioProcessor& p)

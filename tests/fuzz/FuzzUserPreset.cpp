@@ -2,15 +2,18 @@
 #include "FuzzSupport.h"
 #include "presets/UserPresets.h"
 
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    FuzzSupport::processor();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
     auto& p = FuzzSupport::processor();
     const auto before = FuzzSupport::values (p);
 
-    const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) size);
-    bool accepted = false;
-    if (auto xml = juce::parseXML (text))
-        accepted = UserPresets::apply (*xml, p.apvts);
+    const bool accepted = UserPresets::applyBytes (data, size, p.apvts);
 
     FuzzSupport::checkInRange (p);
     if (! accepted)
