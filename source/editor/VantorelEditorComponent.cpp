@@ -1,6 +1,7 @@
 #include "VantorelEditorComponent.h"
 #include "Dialogs.h"
 #include "processor/ParameterIds.h"
+#include "processor/TreeDocument.h"
 
 #include "BinaryData.h"
 
@@ -34,7 +35,7 @@ VantorelEditorComponent::VantorelEditorComponent (VantorelAudioProcessor& p, juc
     setupStatusTexts();
 
     createAttachments();
-    forEachParameterId ([this] (const juce::String& id) { apvts.addParameterListener (id, this); });
+    forEachParameterId (apvts, [this] (const juce::String& id) { apvts.addParameterListener (id, this); });
 
     applyThemeColours();
     updateThresholds();
@@ -53,14 +54,7 @@ VantorelEditorComponent::~VantorelEditorComponent()
     // A dialog still open when the host closes the window must not outlive our look-and-feel.
     Dialogs::closeDialogsUsing (lookAndFeel.get());
     setLookAndFeel (nullptr);
-    forEachParameterId ([this] (const juce::String& id) { apvts.removeParameterListener (id, this); });
-}
-
-void VantorelEditorComponent::forEachParameterId (const std::function<void (const juce::String&)>& fn)
-{
-    if (auto xml = apvts.copyState().createXml())
-        for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
-            fn (param->getStringAttribute ("id"));
+    forEachParameterId (apvts, [this] (const juce::String& id) { apvts.removeParameterListener (id, this); });
 }
 
 float VantorelEditorComponent::parameterValue (const char* id) const

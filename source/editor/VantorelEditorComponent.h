@@ -104,7 +104,6 @@ private:
     std::atomic<unsigned> pending { 0 };
 
     float parameterValue (const char* id) const;
-    void forEachParameterId (const std::function<void (const juce::String&)>& fn);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VantorelEditorComponent)
 };

@@ -1,6 +1,7 @@
 #include "PluginProcessor.h"
 #include "ParameterIds.h"
 #include "ParameterRouting.h"
+#include "TreeDocument.h"
 #include "editor/ResizableWrapper.h"
 
 VantorelAudioProcessor::VantorelAudioProcessor()
@@ -10,19 +11,12 @@ VantorelAudioProcessor::VantorelAudioProcessor()
       apvts (*this, nullptr, "VantorelBandsParams", createParameterLayout()),
       engine (-24.0f, 2.0f, 6.0f, -12.0f, 4.0f, 24.0f, 1.0f, 144.0f)
 {
-    forEachParameterId ([this] (const juce::String& id) { apvts.addParameterListener (id, this); });
+    forEachParameterId (apvts, [this] (const juce::String& id) { apvts.addParameterListener (id, this); });
 }
 
 VantorelAudioProcessor::~VantorelAudioProcessor()
 {
-    forEachParameterId ([this] (const juce::String& id) { apvts.removeParameterListener (id, this); });
-}
-
-void VantorelAudioProcessor::forEachParameterId (const std::function<void (const juce::String&)>& fn)
-{
-    if (auto xml = apvts.copyState().createXml())
-        for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
-            fn (param->getStringAttribute ("id"));
+    forEachParameterId (apvts, [this] (const juce::String& id) { apvts.removeParameterListener (id, this); });
 }
 
 float VantorelAudioProcessor::rawValue (const char* id) const

@@ -60,7 +60,6 @@ public:
 
 private:
     void updateLatency (double sampleRate);
-    void forEachParameterId (const std::function<void (const juce::String&)>& fn);
     float rawValue (const char* id) const;
 
     std::atomic<double> preparedSampleRate { 0.0 };

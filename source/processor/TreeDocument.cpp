@@ -2,6 +2,13 @@
 
 #include <cmath>
 
+void forEachParameterId (juce::AudioProcessorValueTreeState& apvts, const std::function<void (const juce::String&)>& fn)
+{
+    if (auto xml = apvts.copyState().createXml())
+        for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
+            fn (param->getStringAttribute ("id"));
+}
+
 bool applyTreeDocument (const juce::XmlElement& document, juce::AudioProcessorValueTreeState& apvts)
 {
     if (! document.hasTagName (apvts.state.getType()))

@@ -7,3 +7,7 @@
 // finite number are left out, so their parameters keep their values; finite values are brought
 // into range by the parameters themselves.
 bool applyTreeDocument (const juce::XmlElement& document, juce::AudioProcessorValueTreeState& apvts);
+
+// Calls fn with the ID of every parameter, walking the "PARAM" children of the tree's state (the
+// way listeners are registered and removed).
+void forEachParameterId (juce::AudioProcessorValueTreeState& apvts, const std::function<void (const juce::String&)>& fn);
