@@ -1,5 +1,5 @@
 #include "support/EngineFixture.h"
-#include "support/Spectrum.h"
+#include "support/Goertzel.h"
 
 #include <gtest/gtest.h>
 

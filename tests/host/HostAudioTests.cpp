@@ -1,5 +1,5 @@
 #include "support/HostFixture.h"
-#include "support/Spectrum.h"
+#include "support/Goertzel.h"
 
 namespace
 {
