@@ -4,13 +4,16 @@
 
 #include <memory>
 
-// Documents from outside the plug-in (a host's saved state, preset files) are checked before the
-// framework's XML parser sees them: given text that is not valid UTF-8, or that ends inside a
-// construct it looks ahead into, that parser reads past the end of its buffer. Invalid UTF-8 is
-// rejected like any other malformed document, and the text is padded for the look-ahead.
+// Documents from outside the plug-in (a host's saved state, preset files) are read with the
+// plug-in's own bounded XML reader rather than the framework's parser, which reads past the end
+// of its buffer or loops for ever on some malformed input.
 namespace SafeXml
 {
-// Parses UTF-8 text of the given size; nullptr for invalid UTF-8 or malformed XML.
+// Larger than any state or preset this plug-in writes by orders of magnitude.
+constexpr size_t maxDocumentBytes = 4 * 1024 * 1024;
+
+// Parses UTF-8 text of the given size (up to a NUL, if any); nullptr for anything that is not a
+// well-formed document.
 std::unique_ptr<juce::XmlElement> parse (const void* data, size_t size);
 
 // The framework's binary state envelope (magic number, text length, UTF-8 text), read with the
