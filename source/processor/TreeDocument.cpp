@@ -14,14 +14,15 @@ bool applyTreeDocument (const juce::XmlElement& document, juce::AudioProcessorVa
     if (! document.hasTagName (apvts.state.getType()))
         return false;
 
+    // The parameter tree finds a parameter's child by its "id" whatever the child's tag, so a
+    // value that is not a number is dropped from every child, not only from PARAM ones.
     juce::XmlElement cleaned (document);
-    for (auto* param = cleaned.getFirstChildElement(); param != nullptr;)
+    for (auto* child = cleaned.getFirstChildElement(); child != nullptr;)
     {
-        auto* next = param->getNextElement();
-        if (param->hasTagName ("PARAM") && param->hasAttribute ("value")
-            && ! std::isfinite (param->getDoubleAttribute ("value")))
-            cleaned.removeChildElement (param, true);
-        param = next;
+        auto* next = child->getNextElement();
+        if (child->hasAttribute ("value") && ! std::isfinite (child->getDoubleAttribute ("value")))
+            cleaned.removeChildElement (child, true);
+        child = next;
     }
     apvts.replaceState (juce::ValueTree::fromXml (cleaned));
     return true;

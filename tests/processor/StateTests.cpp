@@ -166,6 +166,7 @@ TEST (State, NonNumericAndOutOfRangeValuesEndInsideTheRanges)
         <PARAM id="INPUT" value="nan"/><PARAM id="MIX" value="1e9"/><PARAM id="TARGET" value="-inf"/>
         <PARAM id="RANGE" value="banana"/><PARAM id="ATTACK" value="-5"/><PARAM id="RELEASE" value="inf"/>
         <PARAM id="DETMODE" value="17"/><PARAM id="OVERSAMPLING" value="-2"/><PARAM id="LOOKAHEAD" value="NaN"/>
+        <OTHER id="UPWRATIO" value="nan"/>
         <PARAM id="LFBIAS" value="1e-30"/><PARAM id="UNKNOWN" value="5"/></VantorelBandsParams>)"));
     expectInRange (p);
     EXPECT_FLOAT_EQ (real (p, "MIX"), 100.0f);
