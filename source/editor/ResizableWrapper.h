@@ -15,7 +15,7 @@ public:
     VantorelEditorComponent& getEditorComponent() noexcept { return editorComponent; }
 
 private:
-    VantorelAudioProcessor& processor;
+    VantorelAudioProcessor& vantorel;
     VantorelEditorComponent editorComponent;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ResizableWrapper)

@@ -4,8 +4,14 @@
 #include "processor/PluginProcessor.h"
 
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
+
+// The entry points libFuzzer calls.
+extern "C" int LLVMFuzzerInitialize (int* argc, char*** argv);
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size);
 
 // Shared by the fuzz targets: one processor for the whole run, and the checks every input must
 // pass: each parameter finite and inside its range, and a rejected input changes nothing.
