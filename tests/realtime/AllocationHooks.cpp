@@ -1,4 +1,4 @@
-#include "AllocationCounter.h"
+#include "RealtimeCounter.h"
 
 #include <cstddef>
 #include <cstdlib>
@@ -14,30 +14,8 @@ void __libc_free (void*);
 
 namespace
 {
-thread_local bool counting = false;
-thread_local long allocations = 0;
-
-inline void note() noexcept
-{
-    if (counting)
-        ++allocations;
-}
+inline void note() noexcept { RealtimeCounter::noteAllocation(); }
 } // namespace
-
-namespace AllocationCounter
-{
-void start() noexcept
-{
-    allocations = 0;
-    counting = true;
-}
-
-long stop() noexcept
-{
-    counting = false;
-    return allocations;
-}
-} // namespace AllocationCounter
 
 extern "C"
 {

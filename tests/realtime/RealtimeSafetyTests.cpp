@@ -1,0 +1,165 @@
+#include "realtime/RealtimeCounter.h"
+#include "support/ProcessorFixture.h"
+#include "support/TestSignals.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace
+{
+struct Setting { int detector, oversampling, clip; bool autoGain; };
+
+RealtimeCounter::Counts countWhileProcessing (VantorelAudioProcessor& p, int hostBlock, int blocks)
+{
+    juce::AudioBuffer<float> buffer (2, hostBlock);
+    juce::MidiBuffer midi;
+    RealtimeCounter::Counts total;
+    for (int b = 0; b < blocks; ++b)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < hostBlock; ++i)
+                buffer.setSample (ch, i, 0.8f * std::sin (0.03f * (float) (b * hostBlock + i)) * (b % 7 == 0 ? 0.01f : 1.0f));
+        RealtimeCounter::start();
+        p.processBlock (buffer, midi);
+        const auto counts = RealtimeCounter::stop();
+        if (total.blockingCalls == 0)
+            total.firstBlockingCall = counts.firstBlockingCall;
+        total.allocations += counts.allocations;
+        total.blockingCalls += counts.blockingCalls;
+    }
+    return total;
+}
+} // namespace
+
+namespace
+{
+// Keeps the compiler from eliding an allocation it can see is unused.
+void escape (void* p) { asm volatile ("" : : "g"(p) : "memory"); }
+} // namespace
+
+TEST (RealtimeSafety, CounterSeesAllocations)
+{
+    RealtimeCounter::start();
+    auto* p = new int (3);
+    escape (p);
+    void* m = std::malloc (100);
+    escape (m);
+    juce::HeapBlock<float> block (256);
+    escape (block.get());
+    const long counted = RealtimeCounter::stop().allocations;
+    delete p;
+    std::free (m);
+    EXPECT_EQ (counted, 3);
+
+    // Allocations made inside the plug-in's own library are seen too.
+    RealtimeCounter::start();
+    {
+        VantorelAudioProcessor processor;
+        prepareLikeAHost (processor, 48000.0, 512);
+    }
+    EXPECT_GT (RealtimeCounter::stop().allocations, 10);
+}
+
+// Each kind of lock, wait, sleep and I/O is seen, from the plug-in's framework and from the
+// standard library, and only on the thread that counts.
+TEST (RealtimeSafety, CounterSeesBlockingCalls)
+{
+    std::mutex mutex;
+    juce::CriticalSection section;
+    juce::WaitableEvent event;
+    const auto file = juce::File::createTempFile ("rt");
+
+    const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+        { "std::mutex", [&] { std::lock_guard<std::mutex> lock (mutex); } },
+        { "juce::CriticalSection", [&] { const juce::ScopedLock lock (section); } },
+        { "juce::ScopedTryLock", [&] { const juce::ScopedTryLock lock (section); } },
+        { "juce::WaitableEvent", [&] { event.wait (1); } },
+        { "juce::Thread::sleep", [] { juce::Thread::sleep (1); } },
+        { "std::this_thread::yield", [] { std::this_thread::yield(); } },
+        { "syscall", [] { ::syscall (SYS_getpid); } },
+        { "juce::File::appendText", [&] { file.appendText ("x"); } },
+        { "std::fwrite", [] { std::fputs ("", stdout); std::fflush (stdout); } },
+    };
+    for (const auto& [name, action] : cases)
+    {
+        RealtimeCounter::start();
+        action();
+        EXPECT_GT (RealtimeCounter::stop().blockingCalls, 0) << name;
+    }
+
+    RealtimeCounter::start();
+    { std::lock_guard<std::mutex> lock (mutex); }
+    const auto counts = RealtimeCounter::stop();
+    EXPECT_EQ (counts.blockingCalls, 1);
+    EXPECT_STREQ (counts.firstBlockingCall, "pthread_mutex_lock");
+
+    // Another thread's locks are not this thread's.
+    std::atomic<int> stage { 0 };
+    std::thread other ([&]
+    {
+        while (stage.load() == 0) {}
+        for (int i = 0; i < 100; ++i)
+            std::lock_guard<std::mutex> lock (mutex);
+        stage = 2;
+    });
+    RealtimeCounter::start();
+    stage = 1;
+    while (stage.load() != 2) {}
+    EXPECT_EQ (RealtimeCounter::stop().blockingCalls, 0);
+    other.join();
+    file.deleteFile();
+}
+
+TEST (RealtimeSafety, NoAllocationOrBlockingCallInAnyProcessedBlock)
+{
+    for (int detector = 0; detector < 3; ++detector)
+        for (int oversampling = 0; oversampling < 4; ++oversampling)
+            for (int clip = 0; clip < 3; ++clip)
+                for (bool autoGain : { false, true })
+                {
+                    SCOPED_TRACE (juce::String::formatted ("detector %d oversampling %d clip %d auto gain %d", detector, oversampling, clip, (int) autoGain).toStdString());
+                    VantorelAudioProcessor p;
+                    setReal (p, "DETMODE", (float) detector);
+                    setReal (p, "OVERSAMPLING", (float) oversampling);
+                    setReal (p, "CLIPMODE", (float) clip);
+                    setReal (p, "AUTOGAIN", autoGain ? 1.0f : 0.0f);
+                    prepareLikeAHost (p, 48000.0, 512);
+                    for (auto [hostBlock, blocks] : { std::pair { 512, 20 }, { 1500, 4 }, { 17, 40 }, { 1, 200 } })
+                    {
+                        const auto counts = countWhileProcessing (p, hostBlock, blocks);
+                        EXPECT_EQ (counts.allocations, 0) << hostBlock << "-sample blocks";
+                        EXPECT_EQ (counts.blockingCalls, 0) << hostBlock << "-sample blocks, first: " << counts.firstBlockingCall;
+                    }
+                }
+}
+
+TEST (RealtimeSafety, NoAllocationOrBlockingCallWhenSettingsChangeBetweenBlocks)
+{
+    VantorelAudioProcessor p;
+    prepareLikeAHost (p, 44100.0, 256);
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    juce::Random random (5);
+    for (int b = 0; b < 300; ++b)
+    {
+        // Changes arrive through the engine's setters; taking them up happens in the next block.
+        auto* param = p.apvts.getParameter (ParamIDs::all[b % ParamIDs::count]);
+        if (b % ParamIDs::count != 14) // not bypass, so that every block is processed
+            param->setValueNotifyingHost (random.nextFloat());
+        for (int i = 0; i < 256; ++i)
+            buffer.setSample (0, i, random.nextFloat() - 0.5f), buffer.setSample (1, i, random.nextFloat() - 0.5f);
+        RealtimeCounter::start();
+        p.processBlock (buffer, midi);
+        const auto counts = RealtimeCounter::stop();
+        ASSERT_EQ (counts.allocations, 0) << "block " << b << " after a change of " << ParamIDs::all[b % ParamIDs::count];
+        ASSERT_EQ (counts.blockingCalls, 0) << "block " << b << " after a change of " << ParamIDs::all[b % ParamIDs::count]
+                                            << ", first: " << counts.firstBlockingCall;
+    }
+}
