@@ -3,7 +3,7 @@
 
 ResizableWrapper::ResizableWrapper (VantorelAudioProcessor& p)
     : juce::AudioProcessorEditor (p),
-      vantorel (p),
+      processor (p),
       editorComponent (p, p.apvts)
 {
     addAndMakeVisible (editorComponent);
@@ -18,7 +18,7 @@ ResizableWrapper::ResizableWrapper (VantorelAudioProcessor& p)
 
     // A stored size comes from the saved state, which may have been written by hand or damaged:
     // it is brought into the window's limits before a window is made from it.
-    const auto size = EditorSize::constrain (vantorel.editorWidth, vantorel.editorHeight);
+    const auto size = EditorSize::constrain (processor.editorWidth, processor.editorHeight);
     setSize (size.width, size.height);
 }
 
@@ -29,6 +29,6 @@ void ResizableWrapper::resized()
     const float scale = static_cast<float> (getWidth()) / 1000.0f;
     editorComponent.setTransform (juce::AffineTransform::scale (scale));
     editorComponent.setBounds (0, 0, 1000, 750);
-    vantorel.editorWidth = getWidth();
-    vantorel.editorHeight = getHeight();
+    processor.editorWidth = getWidth();
+    processor.editorHeight = getHeight();
 }

@@ -15,7 +15,15 @@ public:
     VantorelEditorComponent& getEditorComponent() noexcept { return editorComponent; }
 
 private:
-    VantorelAudioProcessor& vantorel;
+    // Hides the base's untyped reference of the same name on purpose (clang's -Wshadow-field).
+#if defined(__clang__)
+    #pragma clang diagnostic push
+    #pragma clang diagnostic ignored "-Wshadow-field"
+#endif
+    VantorelAudioProcessor& processor;
+#if defined(__clang__)
+    #pragma clang diagnostic pop
+#endif
     VantorelEditorComponent editorComponent;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ResizableWrapper)
