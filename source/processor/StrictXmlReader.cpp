@@ -114,19 +114,22 @@ bool StrictXmlReader::skipMisc (bool atStart)
     {
         if (skipSpace())
             first = false;
-        if (at ("<!--"))
+        switch (skipCommentOrInstruction (first))
         {
-            if (! skipComment())
-                return false;
+            case Skipped::nothing: return true;
+            case Skipped::failed:  return false;
+            case Skipped::one:     break;
         }
-        else if (at ("<?"))
-        {
-            if (! skipProcessingInstruction (first))
-                return false;
-        }
-        else
-            return true;
     }
+}
+
+StrictXmlReader::Skipped StrictXmlReader::skipCommentOrInstruction (bool declarationAllowed)
+{
+    if (at ("<!--"))
+        return skipComment() ? Skipped::one : Skipped::failed;
+    if (at ("<?"))
+        return skipProcessingInstruction (declarationAllowed) ? Skipped::one : Skipped::failed;
+    return Skipped::nothing;
 }
 
 bool StrictXmlReader::readName (juce::String& out)
@@ -234,66 +237,53 @@ bool StrictXmlReader::readText (juce::String& out)
     return true;
 }
 
-bool StrictXmlReader::skipComment()
+// Moves over valid characters up to the first occurrence of the terminator, leaving the read
+// position on it; false if the text ends first or holds a character XML does not allow.
+bool StrictXmlReader::scanTo (const char* terminator)
 {
-    for (pos += 4; pos < size; )
+    while (pos < size && ! at (terminator))
     {
-        if (at ("--"))
-        {
-            if (! at ("-->"))
-                return false;
-            pos += 3;
-            return true;
-        }
         size_t length = 0;
         if (peek (length) < 0)
             return false;
         pos += length;
     }
-    return false;
+    return pos < size;
 }
 
-bool StrictXmlReader::skipProcessingInstruction (bool atStart)
+// A comment may not hold "--" anywhere but at its end.
+bool StrictXmlReader::skipComment()
+{
+    pos += 4;
+    if (! scanTo ("--") || ! at ("-->"))
+        return false;
+    pos += 3;
+    return true;
+}
+
+bool StrictXmlReader::skipProcessingInstruction (bool declarationAllowed)
 {
     pos += 2;
     juce::String target;
-    if (! readName (target) || (target.equalsIgnoreCase ("xml") && ! (atStart && target == "xml")))
+    if (! readName (target) || (target.equalsIgnoreCase ("xml") && ! (declarationAllowed && target == "xml")))
         return false;
     if (! at ("?>") && ! skipSpace())
         return false;
-    for (; pos < size; )
-    {
-        if (at ("?>"))
-        {
-            pos += 2;
-            return true;
-        }
-        size_t length = 0;
-        if (peek (length) < 0)
-            return false;
-        pos += length;
-    }
-    return false;
+    if (! scanTo ("?>"))
+        return false;
+    pos += 2;
+    return true;
 }
 
 bool StrictXmlReader::readCData (juce::String& out)
 {
     pos += 9;
     const auto start = pos;
-    for (; pos < size; )
-    {
-        if (at ("]]>"))
-        {
-            out = juce::String::fromUTF8 (reinterpret_cast<const char*> (text + start), (int) (pos - start));
-            pos += 3;
-            return true;
-        }
-        size_t length = 0;
-        if (peek (length) < 0)
-            return false;
-        pos += length;
-    }
-    return false;
+    if (! scanTo ("]]>"))
+        return false;
+    out = juce::String::fromUTF8 (reinterpret_cast<const char*> (text + start), (int) (pos - start));
+    pos += 3;
+    return true;
 }
 
 std::unique_ptr<juce::XmlElement> StrictXmlReader::element (int depth)
@@ -360,9 +350,9 @@ bool StrictXmlReader::content (juce::XmlElement& parent, int depth)
             pos += 2;
             break;
         }
-        if (at ("<!--"))
+        if (const auto skipped = skipCommentOrInstruction (false); skipped != Skipped::nothing)
         {
-            if (! skipComment())
+            if (skipped == Skipped::failed)
                 return false;
         }
         else if (at ("<![CDATA["))
@@ -370,11 +360,6 @@ bool StrictXmlReader::content (juce::XmlElement& parent, int depth)
             if (! readCData (textPart))
                 return false;
             isText = true;
-        }
-        else if (at ("<?"))
-        {
-            if (! skipProcessingInstruction (false))
-                return false;
         }
         else if (at ("<"))
         {

@@ -26,12 +26,16 @@ private:
     bool content (juce::XmlElement& parent, int depth);
     bool skipMisc (bool atStart);
 
+    enum class Skipped { nothing, one, failed };
+    Skipped skipCommentOrInstruction (bool declarationAllowed);
+
     bool readName (juce::String& out);
     bool readQuoted (juce::String& out);
     bool readText (juce::String& out);
     bool readReference (std::string& out);
+    bool scanTo (const char* terminator);
     bool skipComment();
-    bool skipProcessingInstruction (bool atStart);
+    bool skipProcessingInstruction (bool declarationAllowed);
     bool readCData (juce::String& out);
 
     juce::juce_wchar peek (size_t& length) const;
