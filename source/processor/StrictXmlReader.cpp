@@ -182,57 +182,48 @@ bool StrictXmlReader::readReference (std::string& out)
     return true;
 }
 
+// Character data with its references resolved, up to the stop character (an attribute's quote,
+// or the '<' after text) or the end. Attribute values may not hold '<', text may not hold "]]>".
+bool StrictXmlReader::readCharacterData (unsigned char stop, std::string& value)
+{
+    while (pos < size && text[pos] != stop)
+    {
+        size_t length = 0;
+        const auto c = peek (length);
+        if (c < 0 || c == '<' || (stop == '<' && at ("]]>")))
+            return false;
+        if (c == '&')
+        {
+            ++pos;
+            if (! readReference (value))
+                return false;
+            continue;
+        }
+        value.append (reinterpret_cast<const char*> (text + pos), length);
+        pos += length;
+    }
+    return true;
+}
+
 bool StrictXmlReader::readQuoted (juce::String& out)
 {
     if (pos >= size || (text[pos] != '"' && text[pos] != '\''))
         return false;
     const auto quote = text[pos++];
     std::string value;
-    for (;;)
-    {
-        size_t length = 0;
-        const auto c = peek (length);
-        if (c < 0 || c == '<')
-            return false;
-        if (c == quote)
-            break;
-        if (c == '&')
-        {
-            ++pos;
-            if (! readReference (value))
-                return false;
-            continue;
-        }
-        value.append (reinterpret_cast<const char*> (text + pos), length);
-        pos += length;
-    }
+    if (! readCharacterData (quote, value) || pos >= size)
+        return false;
     ++pos;
     out = fromUtf8 (value);
     return true;
 }
 
-// Character data up to the next '<' (or the end, which the caller then rejects).
+// Text up to the next '<' (or the end, which the caller then rejects).
 bool StrictXmlReader::readText (juce::String& out)
 {
     std::string value;
-    while (pos < size && text[pos] != '<')
-    {
-        if (at ("]]>"))
-            return false;
-        size_t length = 0;
-        const auto c = peek (length);
-        if (c < 0)
-            return false;
-        if (c == '&')
-        {
-            ++pos;
-            if (! readReference (value))
-                return false;
-            continue;
-        }
-        value.append (reinterpret_cast<const char*> (text + pos), length);
-        pos += length;
-    }
+    if (! readCharacterData ('<', value))
+        return false;
     out = fromUtf8 (value);
     return true;
 }

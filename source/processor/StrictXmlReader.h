@@ -30,6 +30,7 @@ private:
     Skipped skipCommentOrInstruction (bool declarationAllowed);
 
     bool readName (juce::String& out);
+    bool readCharacterData (unsigned char stop, std::string& value);
     bool readQuoted (juce::String& out);
     bool readText (juce::String& out);
     bool readReference (std::string& out);

@@ -36,6 +36,7 @@ TEST (XmlReader, WellFormedDocumentsMatchTheFrameworkParser)
         "<a o=\"\xc3\xbc \xe2\x82\xac \xf0\x9f\x8e\x9a\"/>",
         "<a><b/><c k=\"v\">text</c><b></b></a >",
         "<!-- before --><a/><!-- after -->\n",
+        "<a v=\"]]>\" w=\"a&amp;b\">x</a>",
     };
     for (const auto& text : documents)
     {
