@@ -2,12 +2,6 @@
 #include "FuzzSupport.h"
 #include "presets/FactoryPresets.h"
 
-extern "C" int LLVMFuzzerInitialize (int*, char***)
-{
-    FuzzSupport::processor();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
     auto& p = FuzzSupport::processor();

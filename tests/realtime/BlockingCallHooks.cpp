@@ -1,8 +1,8 @@
 // Interposes the C library's locking, waiting and I/O entry points for the whole test binary:
 // each one is counted, then forwarded to the library's own definition. The system headers that
-// declare these functions are deliberately not included (their declarations carry exception
-// specifications and attributes that a replacement would have to repeat exactly); the symbols
-// are matched by their C names, and pointer arguments pass through untouched.
+// declare these functions are deliberately not included (their declarations carry noexcept and
+// attributes that a replacement would have to repeat exactly); the symbols are matched by their
+// C names, and pointer arguments pass through untouched.
 #include "RealtimeCounter.h"
 
 #include <cstdarg>
