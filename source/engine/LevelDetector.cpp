@@ -60,6 +60,14 @@ void LevelDetector::process (float* x, int n) noexcept
 
 void LevelDetector::processRms (float* x, int n) noexcept
 {
+    slideWindow (x, x, n);
+}
+
+// Squares enter the ring as floats and the sum gains and loses exactly the values the ring holds,
+// so the running sum does not drift however long it runs (the clamp only absorbs rounding).
+template <typename Sample>
+void LevelDetector::slideWindow (const Sample* in, float* out, int n) noexcept
+{
     float* ring = history.getWritePointer (0);
     const int w = window;
     const double inverseWindow = 1.0 / static_cast<double> (w);
@@ -68,12 +76,12 @@ void LevelDetector::processRms (float* x, int n) noexcept
 
     for (int i = 0; i < n; ++i)
     {
-        const float q = x[i] * x[i];
+        const float q = static_cast<float> (in[i] * in[i]);
         sum = std::max (sum - static_cast<double> (ring[index]) + static_cast<double> (q), 0.0);
         ring[index] = q;
         if (++index >= w)
             index = 0;
-        x[i] = std::sqrt (std::max (static_cast<float> (sum * inverseWindow), 0.0f));
+        out[i] = static_cast<float> (std::sqrt (sum * inverseWindow));
     }
 
     runningSum = sum;
@@ -101,22 +109,5 @@ void LevelDetector::processLoud (float* x, int n) noexcept
     for (int i = 0; i < n; ++i)
         y[i] = static_cast<double> (kShelf.processSnapped (kHighPass.processSnapped (x[i])));
 
-    float* ring = history.getWritePointer (0);
-    const int w = window;
-    const double inverseWindow = 1.0 / static_cast<double> (w);
-    double sum = runningSum;
-    int index = writeIndex;
-
-    for (int i = 0; i < n; ++i)
-    {
-        const double s = y[i] * y[i];
-        sum = std::max (sum - static_cast<double> (ring[index]) + s, 0.0);
-        ring[index] = static_cast<float> (s);
-        if (++index >= w)
-            index = 0;
-        x[i] = static_cast<float> (std::sqrt (std::max (sum * inverseWindow, 0.0)));
-    }
-
-    runningSum = sum;
-    writeIndex = index;
+    slideWindow (static_cast<const double*> (y), x, n);
 }

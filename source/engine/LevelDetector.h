@@ -31,6 +31,8 @@ private:
     void processRms (float* x, int n) noexcept;
     void processPeak (float* x, int n) noexcept;
     void processLoud (float* x, int n) noexcept;
+    template <typename Sample>
+    void slideWindow (const Sample* in, float* out, int n) noexcept;
 
     juce::AudioBuffer<float> history; // ring of squared values, up to 100 ms
     juce::AudioBuffer<double> scratch;
