@@ -213,10 +213,5 @@ TEST (EngineDynamics, OffWithUnityGainsIsBitExact)
     makeDynamicsNeutral (*engine);
     engine->setClipper (false, 1);
     engine->prepare (96000.0, 300);
-    auto buffer = TestSignals::make (2, 3000, TestSignals::ramp);
-    const auto input = buffer;
-    processInBlocks (*engine, buffer, 300);
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < 3000; ++i)
-            ASSERT_EQ (buffer.getSample (ch, i), input.getSample (ch, i));
+    EXPECT_TRUE (passesRampUnchanged (*engine, 3000, 300));
 }

@@ -106,12 +106,7 @@ TEST (EngineFrame, LookaheadZeroWithNeutralDynamicsIsAnIdentity)
     auto engine = makeDefaultEngine();
     makeDynamicsNeutral (*engine);
     engine->prepare (48000.0, 128);
-    auto buffer = TestSignals::make (2, 1000, TestSignals::ramp);
-    const auto input = buffer;
-    processInBlocks (*engine, buffer, 128);
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < 1000; ++i)
-            ASSERT_EQ (buffer.getSample (ch, i), input.getSample (ch, i));
+    EXPECT_TRUE (passesRampUnchanged (*engine, 1000, 128));
 }
 
 TEST (EngineFrame, MixZeroGivesTheDelayedInputWithoutInputGain)

@@ -3,6 +3,7 @@
 #include "engine/DynamicsEngine.h"
 #include "support/TestSignals.h"
 
+#include <cstring>
 #include <memory>
 
 // An engine built with the plug-in's defaults.
@@ -21,4 +22,16 @@ inline void makeDynamicsNeutral (DynamicsEngine& engine)
 inline void processInBlocks (DynamicsEngine& engine, juce::AudioBuffer<float>& buffer, int blockSize)
 {
     TestSignals::inBlocks (buffer, blockSize, [&] (juce::AudioBuffer<float>& b) { engine.process (b); });
+}
+
+// True when a stereo ramp of `length` samples comes out of the prepared engine bit for bit.
+inline bool passesRampUnchanged (DynamicsEngine& engine, int length, int blockSize)
+{
+    auto buffer = TestSignals::make (2, length, TestSignals::ramp);
+    const auto input = buffer;
+    processInBlocks (engine, buffer, blockSize);
+    for (int ch = 0; ch < 2; ++ch)
+        if (std::memcmp (buffer.getReadPointer (ch), input.getReadPointer (ch), sizeof (float) * (size_t) length) != 0)
+            return false;
+    return true;
 }
