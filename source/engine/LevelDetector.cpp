@@ -22,6 +22,7 @@ void LevelDetector::configure() noexcept
     history.clear();
     writeIndex = 0;
     runningSum = 0.0;
+    nonZeroSquares = 0;
 
     const float windowMs = mode == loud ? loudWindow : rmsWindow;
     if (sampleRate <= 0.0)
@@ -64,7 +65,9 @@ void LevelDetector::processRms (float* x, int n) noexcept
 }
 
 // Squares enter the ring as floats and the sum gains and loses exactly the values the ring holds,
-// so the running sum does not drift however long it runs (the clamp only absorbs rounding).
+// so the running sum does not drift however long it runs (the clamp only absorbs rounding). A
+// window of nothing but zeros reads exactly zero: the rounding left over from a decayed transient
+// must not look like a very quiet signal, which the upward curve would lift.
 template <typename Sample>
 void LevelDetector::slideWindow (const Sample* in, float* out, int n) noexcept
 {
@@ -72,12 +75,15 @@ void LevelDetector::slideWindow (const Sample* in, float* out, int n) noexcept
     const int w = window;
     const double inverseWindow = 1.0 / static_cast<double> (w);
     double sum = runningSum;
+    int nonZero = nonZeroSquares;
     int index = writeIndex;
 
     for (int i = 0; i < n; ++i)
     {
         const float q = static_cast<float> (in[i] * in[i]);
-        sum = std::max (sum - static_cast<double> (ring[index]) + static_cast<double> (q), 0.0);
+        const float leaving = ring[index];
+        nonZero += static_cast<int> (q > 0.0f) - static_cast<int> (leaving > 0.0f);
+        sum = nonZero > 0 ? std::max (sum - static_cast<double> (leaving) + static_cast<double> (q), 0.0) : 0.0;
         ring[index] = q;
         if (++index >= w)
             index = 0;
@@ -85,6 +91,7 @@ void LevelDetector::slideWindow (const Sample* in, float* out, int n) noexcept
     }
 
     runningSum = sum;
+    nonZeroSquares = nonZero;
     writeIndex = index;
 }
 

@@ -39,6 +39,7 @@ private:
     int writeIndex = 0;
     int window = 1;
     double runningSum = 0.0;
+    int nonZeroSquares = 0; // entries of the window above zero: none means true silence
     float peakState = 0.0f;
     float peakCoefficient = 0.0f;
     Biquad<float> kHighPass, kShelf; // K-weighting, coefficients from juce::IIRCoefficients

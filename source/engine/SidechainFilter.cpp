@@ -4,13 +4,21 @@ namespace
 {
 constexpr double butterworthQ = 0.707f; // single-precision Q widened
 constexpr double nyquistMargin = 0.45;
+
+void setWidened (Biquad<double>& filter, const juce::IIRCoefficients& c) noexcept
+{
+    double widened[5];
+    for (int i = 0; i < 5; ++i)
+        widened[i] = static_cast<double> (c.coefficients[i]);
+    filter.setCoefficients (widened);
+}
 } // namespace
 
 void SidechainFilter::prepare (double newSampleRate) noexcept
 {
     sampleRate = newSampleRate;
     updateHighPass();
-    lowPass.setCoefficients (juce::IIRCoefficients::makeLowPass (sampleRate, effectiveLowPassCutoff(), butterworthQ).coefficients);
+    setWidened (lowPass, juce::IIRCoefficients::makeLowPass (sampleRate, effectiveLowPassCutoff(), butterworthQ));
     reset();
 }
 
@@ -36,7 +44,7 @@ void SidechainFilter::process (float* x, int n) noexcept
     auto hp = highPass;
     auto lp = lowPass;
     for (int i = 0; i < n; ++i)
-        x[i] = lp.processSnapped (hp.processSnapped (x[i]));
+        x[i] = static_cast<float> (lp.process (hp.process (static_cast<double> (x[i]))));
     highPass = hp;
     lowPass = lp;
 }

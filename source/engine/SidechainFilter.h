@@ -22,6 +22,37 @@ public:
     // bilinear design is unstable: both stages are kept below 0.45 of the sample rate.
     float effectiveLowPassCutoff() const noexcept;
 
-    // Coefficients from juce::IIRCoefficients; only the audio thread touches these.
-    Biquad<float> highPass, lowPass;
+    // The LF-bias high-pass, with its coefficients from juce::IIRCoefficients: its numerator is
+    // b0 (1 - z^-1)^2, and it is run in that factored form, the input's second difference first.
+    // A constant input (a DC offset) then reaches the recursion as exact zeros and the output
+    // decays to true silence; run as one biquad it settled into a rounding residue near -90 dBFS,
+    // which the detector read as a quiet signal for the upward curve to lift.
+    struct DcExactHighPass
+    {
+        double b0 = 1, a1 = 0, a2 = 0;
+        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+
+        void setCoefficients (const float* c) noexcept
+        {
+            b0 = c[0];
+            a1 = c[3];
+            a2 = c[4];
+        }
+        void reset() noexcept { x1 = x2 = y1 = y2 = 0; }
+        double process (double x) noexcept
+        {
+            const double v = b0 * ((x - x1) - (x1 - x2));
+            const double y = v - a1 * y1 - a2 * y2;
+            x2 = x1;
+            x1 = x;
+            y2 = y1;
+            y1 = y;
+            return y;
+        }
+    };
+
+    // Only the audio thread touches these. Double precision, so that decaying state stays far
+    // from the float range where it would be heard as signal.
+    DcExactHighPass highPass;
+    Biquad<double> lowPass;
 };
