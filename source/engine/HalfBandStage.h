@@ -21,6 +21,8 @@ public:
 
     // Delay of the up and down filters together, in samples at the stage's higher rate.
     int latencyAtHighRate() const noexcept { return centreUp + centreDown; }
+    // Delay of the up filter alone, in samples at the stage's higher rate.
+    int upLatencyAtHighRate() const noexcept { return centreUp; }
 
 private:
     struct Filter

@@ -13,7 +13,10 @@ Oversampler::Oversampler (int numStages)
     }
     // Each stage's delay, counted in samples at the top rate.
     for (int i = 0; i < numStages; ++i)
+    {
         delayAtTop += stages[(size_t) i].latencyAtHighRate() * (factor >> (i + 1));
+        upDelayAtTop += stages[(size_t) i].upLatencyAtHighRate() * (factor >> (i + 1));
+    }
 
     topDelaySamples = (factor - delayAtTop % factor) % factor;
     latency = (delayAtTop + topDelaySamples) / factor;
@@ -32,6 +35,7 @@ void Oversampler::prepare (int maximumBlockSize, int numChannels)
         rates.emplace_back (channels, maximumBlock * rateFactor);
     }
     topDelay.setSize (channels, topDelaySamples + maximumBlock * factor);
+    controlDelay.setSize (1, upDelayAtTop + maximumBlock * factor);
     reset();
 }
 
@@ -42,6 +46,23 @@ void Oversampler::reset() noexcept
     for (auto& buffer : rates)
         buffer.clear();
     topDelay.clear();
+    controlDelay.clear();
+}
+
+void Oversampler::fillControlDelay (float value) noexcept
+{
+    juce::FloatVectorOperations::fill (controlDelay.getWritePointer (0), value, upDelayAtTop);
+}
+
+void Oversampler::delayLikeUpPath (float* signal, int topSamples) noexcept
+{
+    if (upDelayAtTop <= 0 || controlDelay.getNumSamples() < upDelayAtTop + topSamples)
+        return;
+
+    float* delay = controlDelay.getWritePointer (0);
+    std::memcpy (delay + upDelayAtTop, signal, sizeof (float) * (size_t) topSamples);
+    std::memcpy (signal, delay, sizeof (float) * (size_t) topSamples);
+    std::memmove (delay, delay + topSamples, sizeof (float) * (size_t) upDelayAtTop);
 }
 
 float* const* Oversampler::processUp (const float* const* channels, int numChannels, int n) noexcept

@@ -27,10 +27,19 @@ public:
     // Top rate (as left by processUp and changed in place) -> base rate, into 'channels'.
     void processDown (float* const* channels, int numChannels, int n) noexcept;
 
+    // The up filters delay the audio by this many top-rate samples. A control signal computed
+    // for the undelayed input (the gain) goes through delayLikeUpPath() to meet its own audio.
+    int getUpDelayAtTopRate() const noexcept { return upDelayAtTop; }
+    void delayLikeUpPath (float* signal, int topSamples) noexcept;
+    // What the control delay holds after a reset: the value it should read until fresh values
+    // have passed through.
+    void fillControlDelay (float value) noexcept;
+
 private:
     std::vector<HalfBandStage> stages;          // stage i runs between 2^i and 2^(i+1) times the rate
     std::vector<juce::AudioBuffer<float>> rates; // rates[i] holds the signal at 2^(i+1) times the rate
     juce::AudioBuffer<float> topDelay;           // alignment delay at the top rate
+    juce::AudioBuffer<float> controlDelay;       // the up path's delay, for one control signal
     float* topChannels[2] = {};
-    int factor = 1, latency = 0, topDelaySamples = 0, maximumBlock = 0;
+    int factor = 1, latency = 0, topDelaySamples = 0, upDelayAtTop = 0, maximumBlock = 0;
 };

@@ -21,6 +21,13 @@ void OversamplingSet::reset() noexcept
             os->reset();
 }
 
+void OversamplingSet::fillControlDelays (float value) noexcept
+{
+    for (auto& os : objects)
+        if (os != nullptr)
+            os->fillControlDelay (value);
+}
+
 Oversampler* OversamplingSet::get (int choice) const noexcept
 {
     return choice >= 1 && choice < numChoices ? objects[(size_t) choice].get() : nullptr;

@@ -15,6 +15,7 @@ public:
 
     void prepare (double sampleRate, int maximumBlockSize);
     void reset() noexcept;
+    void fillControlDelays (float value) noexcept;
 
     // The oversampler for a choice (1..3), or nullptr for OFF or before prepare().
     Oversampler* get (int choice) const noexcept;
