@@ -329,19 +329,21 @@ void VantorelEditorComponent::refreshFromFeed()
 {
     auto& feed = processor.engine.feed;
     const auto& lf = *lookAndFeel;
+    auto& levels = feedReading;
+    feed.take (levels);
 
-    auto feedMeters = [] (VUMeter& left, VUMeter& right, const std::atomic<float>* rms, const std::atomic<float>* peak, float* peaksDb)
+    auto feedMeters = [] (VUMeter& left, VUMeter& right, const float* rms, const float* peak, float* peaksDb)
     {
         VUMeter* meters[2] = { &left, &right };
         for (int c = 0; c < 2; ++c)
         {
-            peaksDb[c] = toDb (peak[c].load(), -100.0f);
-            meters[c]->setLevels (toDb (rms[c].load(), -100.0f), peaksDb[c]);
+            peaksDb[c] = toDb (peak[c], -100.0f);
+            meters[c]->setLevels (toDb (rms[c], -100.0f), peaksDb[c]);
         }
     };
 
     float inPeaks[2], outPeaks[2];
-    feedMeters (inputMeterL, inputMeterR, feed.inputRms, feed.inputPeak, inPeaks);
+    feedMeters (inputMeterL, inputMeterR, levels.inputRms, levels.inputPeak, inPeaks);
     updatePeakHold (inPeaks[0], inPeaks[1], inputPeakHoldL, inputPeakHoldR, inputHoldCount);
     formatReadout (inputPeakLabel, juce::jmax (inputPeakHoldL, inputPeakHoldR), ReadoutMode::level, {});
 
@@ -355,12 +357,12 @@ void VantorelEditorComponent::refreshFromFeed()
         else if (++count > 100 && hold > 0.0f)
             hold -= 0.5f;
     };
-    holdAmount (-toDb (feed.gainReduction.load(), -72.0f), grHold, grHoldCount);
-    holdAmount (toDb (feed.gainIncrease.load(), -72.0f), giHold, giHoldCount);
+    holdAmount (-toDb (levels.gainReduction, -72.0f), grHold, grHoldCount);
+    holdAmount (toDb (levels.gainIncrease, -72.0f), giHold, giHoldCount);
     formatReadout (grLabel, grHold, ReadoutMode::amount, "GR: ");
     formatReadout (giLabel, giHold, ReadoutMode::amount, "GI: ");
 
-    feedMeters (outputMeterL, outputMeterR, feed.outputRms, feed.outputPeak, outPeaks);
+    feedMeters (outputMeterL, outputMeterR, levels.outputRms, levels.outputPeak, outPeaks);
     updatePeakHold (outPeaks[0], outPeaks[1], outputPeakHoldL, outputPeakHoldR, outputHoldCount);
     formatReadout (outputPeakLabel, juce::jmax (outputPeakHoldL, outputPeakHoldR), ReadoutMode::level, {});
 

@@ -48,6 +48,7 @@ public:
     WaveformDisplay waveformDisplay;
     VUMeter inputMeterL, inputMeterR, outputMeterL, outputMeterR;
     juce::Label inputPeakLabel, outputPeakLabel;
+    MeterFeed::Reading feedReading; // the last levels taken from the engine
     float inputPeakHoldL = -72.0f, inputPeakHoldR = -72.0f, outputPeakHoldL = -72.0f, outputPeakHoldR = -72.0f;
     int inputHoldCount = 0, outputHoldCount = 0;
     float grHold = 0.0f, giHold = 0.0f;

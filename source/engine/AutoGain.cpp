@@ -24,31 +24,51 @@ void AutoGain::release()
     outputWork.setSize (0, 0);
 }
 
-double AutoGain::meanLevelDb (const juce::AudioBuffer<double>& meterOutput, int numChannels, int n) noexcept
+// The meter's window holds everything heard since the trigger (it is cleared then, and a window
+// is 3 s long): its sum is the K-weighted energy of the measured stretch, so the difference of
+// two levels is the difference of their loudness over exactly that stretch.
+double AutoGain::levelDb (const LoudnessMeter& meter, int numChannels) noexcept
 {
     double sum = 0.0;
     for (int ch = 0; ch < numChannels; ++ch)
-    {
-        const double* x = meterOutput.getReadPointer (ch);
-        for (int i = 0; i < n; ++i)
-            sum += x[i];
-    }
-    const double mean = sum / static_cast<double> (numChannels * n);
-    return mean > 0.0 ? std::max (-96.0, 20.0 * std::log10 (mean)) : -96.0;
+        sum += meter.getRunningSum (ch);
+    return sum > 0.0 ? std::max (-192.0, 10.0 * std::log10 (sum)) : -192.0;
 }
 
-void AutoGain::measure (int numChannels, int n) noexcept
+void AutoGain::measure (int numChannels, int n, float amountInForce) noexcept
 {
     const int channels = juce::jmin (numChannels, 2);
     if (channels < 1 || n <= 0)
         return;
 
-    preMeter.process (inputWork, channels, n);
-    postMeter.process (outputWork, channels, n);
-    const double diff = meanLevelDb (outputWork, channels, n) - meanLevelDb (inputWork, channels, n);
+    // The processed copy as it was before the correction: the K-weighting is linear, so scaling
+    // the copy is the same as measuring without the correction.
+    if (! juce::exactlyEqual (amountInForce, 0.0f))
+    {
+        const double undo = std::exp (-static_cast<double> (amountInForce) * std::log (10.0) / 20.0);
+        for (int ch = 0; ch < channels; ++ch)
+            juce::FloatVectorOperations::multiply (outputWork.getWritePointer (ch), undo, n);
+    }
+
+    preMeter.processMeanSquare (inputWork, channels, n);
+    postMeter.processMeanSquare (outputWork, channels, n);
+    const double diff = levelDb (postMeter, channels) - levelDb (preMeter, channels);
 
     if (! active)
         return;
+
+    const double blockLoudness = 10.0 * std::log10 (juce::jmax (preMeter.getLastBlockMeanSquare(), 1.0e-20)) - 0.691;
+    if (blockLoudness < gateLufs)
+    {
+        // Silence before the measurement has begun: keep the meters empty, so that it starts
+        // with the music exactly as it would have without the silence.
+        if (remaining == static_cast<unsigned int> (window))
+        {
+            preMeter.clear();
+            postMeter.clear();
+        }
+        return;
+    }
 
     if (updateDue)
     {

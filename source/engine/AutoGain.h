@@ -4,6 +4,9 @@
 
 // Keeps the processed signal as loud as the input: after a trigger it measures both for 0.76 s,
 // updating its correction about every 50 ms, then holds the correction until the next trigger.
+// The processed side is measured without the correction in force, so each update finds the whole
+// loss, not what is left of it. Blocks of near silence (below -70 LUFS, the absolute gate of
+// EBU R128) neither update the correction nor use up the measuring time.
 // Runs on the audio thread only; triggers and the switch-off arrive as flags at block start.
 class AutoGain
 {
@@ -22,10 +25,22 @@ public:
 
     void prepare (double sampleRate, int maximumBlockSize);
     void release();
+    static constexpr double gateLufs = -70.0;
+
+    // A fresh measurement: both meters start empty, so that they hear the same stretch of audio.
     void retrigger() noexcept
     {
+        preMeter.clear();
+        postMeter.clear();
         remaining = static_cast<unsigned int> (window);
         updateDue = true;
+    }
+    // A correction measured earlier (a reopened session): held as it is, no measurement pending.
+    void restore (float dB) noexcept
+    {
+        amount = static_cast<float> (juce::jlimit (-limit, limit, static_cast<double> (dB)));
+        remaining = 0;
+        updateDue = false;
     }
     void switchOff() noexcept
     {
@@ -34,9 +49,10 @@ public:
     }
 
     // Measures the block's copies in the work buffers (before the dynamics and after the gain
-    // stage) and updates the amount while the window runs.
-    void measure (int numChannels, int n) noexcept;
+    // stage, which applied 'amountInForce' dB of correction) and updates the amount while the
+    // window runs.
+    void measure (int numChannels, int n, float amountInForce) noexcept;
 
 private:
-    static double meanLevelDb (const juce::AudioBuffer<double>& meterOutput, int numChannels, int n) noexcept;
+    static double levelDb (const LoudnessMeter& meter, int numChannels) noexcept;
 };

@@ -41,6 +41,13 @@ void DynamicsEngine::setAutoGain (bool on) noexcept
     settings.raise (on ? PendingSettings::autoGainRetrigger : PendingSettings::autoGainReset);
 }
 
+void DynamicsEngine::restoreAutoGain (float dB) noexcept
+{
+    settings.restoredAutoGain.store (dB);
+    settings.raise (PendingSettings::autoGainRestored);
+    feed.autoGainAmount.store (dB, std::memory_order_relaxed); // saved again as it was restored
+}
+
 void DynamicsEngine::setDownwardThreshold (float dB) noexcept
 {
     settings.downwardThreshold.store (dB);
@@ -178,6 +185,10 @@ void DynamicsEngine::prepare (double newSampleRate, int newMaximumBlockSize)
     sidechainFilter.prepare (sampleRate);
 
     mixStage.prepare (maximumBlockSize);
+    mixStage.setBypassFade (juce::jmax (1, static_cast<int> (bypassFadeSeconds * sampleRate)));
+    mixStage.setBypassed (settings.bypassed.load(), true);
+    wetPathIdle = mixStage.isFullyBypassed();
+    lastStageGain = 1.0f;
 
     sidechain.setSize (1, maximumBlockSize, false, false, false);
     upwardGain.setSize (1, maximumBlockSize, false, false, false);
@@ -190,15 +201,15 @@ void DynamicsEngine::prepare (double newSampleRate, int newMaximumBlockSize)
     downwardGain.clear();
     loudnessWork.clear();
 
-    loudnessCoefficient = 1.0f - std::exp (-1.0f / 90.0f);
     smoothedLoudness = -72.0f;
     autoGain.prepare (sampleRate, maximumBlockSize);
     feed.waveform.prepare (sampleRate);
 
     oversamplers.activeChoice = juce::jlimit (0, OversamplingSet::numChoices - 1, settings.oversampling.load());
-    constexpr std::uint32_t autoGainChanges = PendingSettings::autoGainRetrigger | PendingSettings::autoGainReset;
-    applyPendingSettings ((~autoGainChanges & ~static_cast<std::uint32_t> (PendingSettings::detectorChanged))
-                          | (pending & autoGainChanges));
+    constexpr std::uint32_t autoGainChanges = PendingSettings::autoGainRetrigger | PendingSettings::autoGainReset
+                                              | PendingSettings::autoGainRestored;
+    constexpr std::uint32_t notOnPrepare = autoGainChanges | PendingSettings::detectorChanged | PendingSettings::clearRequested;
+    applyPendingSettings ((~notOnPrepare) | (pending & autoGainChanges));
 }
 
 void DynamicsEngine::release()
@@ -269,6 +280,7 @@ void DynamicsEngine::applyPendingSettings (std::uint32_t changes) noexcept
         {
             oversamplers.activeChoice = choice;
             oversamplers.reset();
+            oversamplers.fillControlDelays (lastStageGain);
         }
     }
 
@@ -290,6 +302,33 @@ void DynamicsEngine::applyPendingSettings (std::uint32_t changes) noexcept
     }
     if ((changes & PendingSettings::autoGainRetrigger) != 0)
         autoGain.retrigger();
+    // After a retrigger raised by the same restore, so that the saved correction wins.
+    if ((changes & PendingSettings::autoGainRestored) != 0)
+    {
+        autoGain.restore (settings.restoredAutoGain.load());
+        feed.autoGainAmount.store (autoGain.amount, std::memory_order_relaxed);
+    }
+
+    if ((changes & PendingSettings::clearRequested) != 0)
+        clearAudioState();
+}
+
+void DynamicsEngine::clearAudioState() noexcept
+{
+    lookaheadDelay.reset();
+    alignmentDelay.reset();
+    dryDelay.reset();
+    sidechainFilter.reset();
+    if (detector.sampleRate > 0.0)
+        detector.configure();
+    ballistics.reset();
+    oversamplers.reset();
+    lastStageGain = 1.0f;
+    outputMeter.clear();
+    autoGain.preMeter.clear();
+    autoGain.postMeter.clear();
+    smoothedLoudness = -72.0f;
+    mixStage.setBypassed (settings.bypassed.load(), true);
 }
 
 void DynamicsEngine::applyDelays() noexcept
@@ -343,6 +382,20 @@ void DynamicsEngine::processChunk (float* const* channels, int k, int n) noexcep
     autoGainOn = settings.autoGainOn.load (std::memory_order_relaxed);
     autoGain.active = autoGainOn;
     mixStage.setMix (settings.mix.load (std::memory_order_relaxed));
+    mixStage.setBypassed (settings.bypassed.load (std::memory_order_relaxed));
+
+    if (mixStage.isFullyBypassed())
+    {
+        processBypassed (channels, k, n);
+        return;
+    }
+    if (wetPathIdle)
+    {
+        // Leaving bypass: the oversampler must not replay what it held from before.
+        oversamplers.reset();
+        oversamplers.fillControlDelays (lastStageGain);
+        wetPathIdle = false;
+    }
 
     // 2.-7. Side-chain, level, static gains and ballistics: the gain envelope. The side-chain
     // runs ahead of the audio by the lookahead delay.
@@ -376,11 +429,11 @@ void DynamicsEngine::processChunk (float* const* channels, int k, int n) noexcep
     if (autoGainOn)
     {
         copySanitised (channels, k, n, autoGain.outputWork);
-        autoGain.measure (k, n);
+        autoGain.measure (k, n, autoGain.amount);
         feed.autoGainAmount.store (autoGain.amount, std::memory_order_relaxed);
     }
 
-    // 17. Mix with the dry copy.
+    // 17. Mix with the dry copy (and the bypass crossfade, while one runs).
     mixStage.mixInto (channels, k, n);
 
     // 18.-20. Readouts, output levels and the level history.
@@ -392,6 +445,20 @@ void DynamicsEngine::processChunk (float* const* channels, int k, int n) noexcep
 
     // 21. Whatever is left of the reported latency.
     alignmentDelay.process (channels, k, n);
+    feed.markFresh();
+}
+
+// Fully bypassed: the audio takes the dry path only (lookahead, the oversampler's share of the
+// latency, alignment), so it leaves exactly as late as when processed. The side-chain keeps
+// running, cheaply, so that the envelope fits the music when bypass is released; the meters hold.
+void DynamicsEngine::processBypassed (float* const* channels, int k, int n) noexcept
+{
+    buildSidechain (channels, k, n);
+    computeGainEnvelope (n);
+    lookaheadDelay.process (channels, k, n);
+    dryDelay.process (channels, k, n);
+    alignmentDelay.process (channels, k, n);
+    wetPathIdle = true;
 }
 
 void DynamicsEngine::publishLevels (const float* const* channels, int k, int n,
@@ -405,22 +472,23 @@ void DynamicsEngine::publishLevels (const float* const* channels, int k, int n,
        #pragma omp simd reduction(+ : sum)
         for (int i = 0; i < n; ++i)
             sum += static_cast<double> (x[i]) * static_cast<double> (x[i]);
-        peak[ch].store (juce::jmax (-extremes.getStart(), extremes.getEnd()), std::memory_order_relaxed);
+        MeterFeed::raiseTo (peak[ch], juce::jmax (-extremes.getStart(), extremes.getEnd()));
         rms[ch].store (static_cast<float> (std::sqrt (sum / n)), std::memory_order_relaxed);
     }
 }
 
 void DynamicsEngine::publishGainsAndLoudness (const float* const* channels, int k, int n) noexcept
 {
-    feed.gainReduction.store (juce::FloatVectorOperations::findMinimum (downwardGain.getReadPointer (0), n), std::memory_order_relaxed);
-    feed.gainIncrease.store (juce::FloatVectorOperations::findMaximum (upwardGain.getReadPointer (0), n), std::memory_order_relaxed);
+    MeterFeed::lowerTo (feed.gainReduction, juce::FloatVectorOperations::findMinimum (downwardGain.getReadPointer (0), n));
+    MeterFeed::raiseTo (feed.gainIncrease, juce::FloatVectorOperations::findMaximum (upwardGain.getReadPointer (0), n));
 
     // Sum over the channels of the block mean of the squared meter output.
     copySanitised (channels, k, n, loudnessWork);
     const double meanSquare = outputMeter.processMeanSquare (loudnessWork, k, n);
 
     const float level = static_cast<float> (10.0 * std::log10 (juce::jmax (meanSquare, 1.0e-12)) - static_cast<double> (0.691f));
-    smoothedLoudness = smoothedLoudness < -70.0f ? level : smoothedLoudness + (level - smoothedLoudness) * loudnessCoefficient;
+    const auto coefficient = static_cast<float> (1.0 - std::exp (-n / (loudnessReadoutSeconds * sampleRate)));
+    smoothedLoudness = smoothedLoudness < -70.0f ? level : smoothedLoudness + (level - smoothedLoudness) * coefficient;
     feed.loudness.store (smoothedLoudness, std::memory_order_relaxed);
 }
 
@@ -478,7 +546,7 @@ void DynamicsEngine::applyGainStage (float* const* channels, int k, int n, float
     const int choice = oversamplers.activeChoice;
     if (choice == 0)
     {
-        gainStage (channels, k, n, 1, outputGain);
+        gainStage (channels, k, n, nullptr, outputGain);
         return;
     }
 
@@ -486,9 +554,8 @@ void DynamicsEngine::applyGainStage (float* const* channels, int k, int n, float
     if (os == nullptr)
         return;
 
-    const int factor = os->getFactor();
     float* const* up = os->processUp (channels, k, n);
-    gainStage (up, k, n * factor, factor, outputGain);
+    gainStage (up, k, n * os->getFactor(), os, outputGain);
     os->processDown (channels, k, n);
 
     // A non-finite sample leaves the oversampler's filters unusable until they are cleared.
@@ -497,18 +564,25 @@ void DynamicsEngine::applyGainStage (float* const* channels, int k, int n, float
         for (int i = 0; i < n; ++i)
             check += static_cast<double> (channels[ch][i]);
     if (! std::isfinite (check))
+    {
         os->reset();
+        os->fillControlDelay (lastStageGain);
+    }
 }
 
-void DynamicsEngine::gainStage (float* const* channels, int k, int m, int factor, float outputGain) noexcept
+void DynamicsEngine::gainStage (float* const* channels, int k, int m, Oversampler* os, float outputGain) noexcept
 {
     // The envelope times the output gain, at this stage's rate: linearly interpolated between
     // base-rate values when oversampled, the last ones held (nothing is known of the next block).
     const float* envelope = sidechain.getReadPointer (0);
     float* gain = stageGain.getWritePointer (0);
+    const int factor = os != nullptr ? os->getFactor() : 1;
     const int n = m / factor;
     if (factor == 1)
+    {
         juce::FloatVectorOperations::copyWithMultiply (gain, envelope, outputGain, m);
+        lastStageGain = gain[m - 1];
+    }
     else
     {
         const float inverseFactor = 1.0f / static_cast<float> (factor);
@@ -522,6 +596,10 @@ void DynamicsEngine::gainStage (float* const* channels, int k, int m, int factor
                 gain[i * factor + f] = (g0 + (g1 - g0) * t) * outputGain;
             }
         }
+        // The up filters delay the audio; the gain computed for it is delayed alike, so that it
+        // meets the samples it was computed for at every factor.
+        lastStageGain = gain[m - 1];
+        os->delayLikeUpPath (gain, m);
     }
 
     for (int ch = 0; ch < k; ++ch)

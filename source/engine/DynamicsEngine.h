@@ -43,6 +43,14 @@ public:
     void setClipperOn (bool on) noexcept { settings.clipperOn.store (on); }
     void setAutoGain (bool on) noexcept;
     void retriggerAutoGain() noexcept { settings.raise (PendingSettings::autoGainRetrigger); }
+    // Holds a correction measured earlier instead of measuring again (a reopened session).
+    void restoreAutoGain (float dB) noexcept;
+    // Bypass keeps the latency: the output becomes the input delayed by the reported latency,
+    // crossfaded over bypassFadeSeconds either way.
+    void setBypassed (bool shouldBeBypassed) noexcept { settings.bypassed.store (shouldBeBypassed); }
+    // Forgets the audio heard so far (delay lines, envelope, detector, meters) at the next block,
+    // so that nothing from before a stop of the transport comes out after it. Allocates nothing.
+    void reset() noexcept { settings.raise (PendingSettings::clearRequested); }
     void setDownwardThreshold (float dB) noexcept;
     void setRange (float dB) noexcept;
     void setUpwardRatio (float ratio) noexcept;
@@ -69,6 +77,13 @@ public:
     double getSampleRate() const noexcept { return sampleRate; }
     int getMaximumBlockSize() const noexcept { return maximumBlockSize; }
     bool isPrepared() const noexcept { return maximumBlockSize > 0; }
+
+    // The loudness readout's smoothing, in seconds whatever the block size: 90 blocks of 512
+    // samples at 44100 Hz.
+    static constexpr double loudnessReadoutSeconds = 90.0 * 512.0 / 44100.0;
+    // Bypass fades linearly: the two signals are the same audio at different gains, so a linear
+    // crossfade keeps the level between them where an equal-power one would bulge.
+    static constexpr double bypassFadeSeconds = 0.02;
 
     // Settings as the audio thread last applied them.
     float getLookahead() const noexcept { return lookaheadMs; }
@@ -99,12 +114,14 @@ public:
 
 private:
     void applyPendingSettings (std::uint32_t changes) noexcept;
+    void clearAudioState() noexcept;
+    void processBypassed (float* const* channels, int numChannels, int numSamples) noexcept;
     void applyDelays() noexcept;
     void processChunk (float* const* channels, int numChannels, int numSamples) noexcept;
     void buildSidechain (float* const* channels, int numChannels, int numSamples) noexcept;
     void computeGainEnvelope (int numSamples) noexcept;
     void applyGainStage (float* const* channels, int numChannels, int numSamples, float outputGain) noexcept;
-    void gainStage (float* const* channels, int numChannels, int numSamples, int factor, float outputGain) noexcept;
+    void gainStage (float* const* channels, int numChannels, int numSamples, Oversampler* os, float outputGain) noexcept;
     void publishLevels (const float* const* channels, int numChannels, int numSamples,
                         std::atomic<float>* peak, std::atomic<float>* rms) noexcept;
     void publishGainsAndLoudness (const float* const* channels, int numChannels, int numSamples) noexcept;
@@ -136,5 +153,6 @@ private:
     juce::AudioBuffer<double> loudnessWork;
 
     float smoothedLoudness = -72.0f;
-    float loudnessCoefficient = 0.0f;
+    float lastStageGain = 1.0f; // the gain stage's last gain, to refill an oversampler's control delay
+    bool wetPathIdle = false;   // fully bypassed: the oversampler and the meters are not fed
 };

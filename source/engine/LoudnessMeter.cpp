@@ -26,6 +26,19 @@ void LoudnessMeter::prepare (double newSampleRate)
     sums[0] = sums[1] = 0.0;
 }
 
+void LoudnessMeter::clear() noexcept
+{
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        highPass[ch].reset();
+        shelf[ch].reset();
+    }
+    ring.clear();
+    writeIndex = 0;
+    sums[0] = sums[1] = 0.0;
+    lastBlockMeanSquare = 0.0;
+}
+
 void LoudnessMeter::release()
 {
     ring.setSize (0, 0);
@@ -52,6 +65,7 @@ double LoudnessMeter::run (juce::AudioBuffer<double>& buffer, int numChannels, i
     const int channels = juce::jmin (numChannels, 2, buffer.getNumChannels());
     const double inverseWindow = 1.0 / static_cast<double> (window);
     double meanSquare = 0.0;
+    double ownMeanSquare = 0.0;
 
     for (int ch = 0; ch < channels; ++ch)
     {
@@ -61,6 +75,7 @@ double LoudnessMeter::run (juce::AudioBuffer<double>& buffer, int numChannels, i
         auto sh = shelf[ch];
         double sum = sums[ch];
         double blockSum = 0.0;
+        double ownSum = 0.0;
         int index = writeIndex;
 
         for (int i = 0; i < n; ++i)
@@ -71,6 +86,7 @@ double LoudnessMeter::run (juce::AudioBuffer<double>& buffer, int numChannels, i
             // sum a hair below zero (whose square root is not a number).
             sum = std::max (sum + v - store[index], 0.0);
             store[index] = v;
+            ownSum += v;
             if (++index == window)
                 index = 0;
 
@@ -86,7 +102,10 @@ double LoudnessMeter::run (juce::AudioBuffer<double>& buffer, int numChannels, i
         shelf[ch] = sh;
         sums[ch] = sum;
         meanSquare += blockSum / n;
+        ownMeanSquare += ownSum * static_cast<double> (window) / n;
     }
+
+    lastBlockMeanSquare = ownMeanSquare;
 
     writeIndex = static_cast<int> ((writeIndex + static_cast<long long> (n)) % window);
     return meanSquare;

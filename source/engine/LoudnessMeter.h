@@ -24,6 +24,13 @@ public:
     // squared output (the mean square over the window), without writing the output.
     double processMeanSquare (juce::AudioBuffer<double>& buffer, int numChannels, int n) noexcept;
 
+    // Forgets everything heard (filters, window, sums) without touching the allocation.
+    void clear() noexcept;
+
+    // Summed over the channels: the mean square of the last block's own K-weighted samples (not
+    // the 3-second window), for gating on what is playing now.
+    double getLastBlockMeanSquare() const noexcept { return lastBlockMeanSquare; }
+
     int getWindow() const noexcept { return window; }
     double getRunningSum (int channel) const noexcept { return sums[channel]; }
 
@@ -34,6 +41,7 @@ private:
     Biquad<double> highPass[2], shelf[2]; // coefficients from juce::dsp::IIR::Coefficients<double>
     juce::AudioBuffer<double> ring;       // only the window's worth of each channel is ever used
     double sums[2] {};
+    double lastBlockMeanSquare = 0.0;
     int writeIndex = 0;
     int window = 1;
 };

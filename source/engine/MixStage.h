@@ -2,8 +2,9 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
-// Dry/wet mix. The dry copy is taken after the lookahead delay and before any gain, so that at
-// mix 0 the output is the input, time-aligned with the processed signal.
+// Dry/wet mix, and the bypass crossfade. The dry copy is taken after the lookahead delay and
+// before any gain, so that at mix 0 (and in bypass) the output is the input, time-aligned with
+// the processed signal.
 class MixStage
 {
 public:
@@ -15,8 +16,22 @@ public:
     void release();
     void setMix (float newMix) noexcept;
 
+    // Bypass moves the output towards the dry copy (and back) over the fade length, linearly;
+    // a change mid-fade turns round from where the fade is. 'immediately' skips the fade.
+    void setBypassFade (int samples) noexcept { bypassStep = 1.0f / static_cast<float> (juce::jmax (1, samples)); }
+    void setBypassed (bool bypassed, bool immediately = false) noexcept
+    {
+        bypassTarget = bypassed ? 1.0f : 0.0f;
+        if (immediately)
+            bypassAmount = bypassTarget;
+    }
+    bool isFullyBypassed() const noexcept { return bypassAmount >= 1.0f && bypassTarget >= 1.0f; }
+
     void storeDry (const float* const* channels, int numChannels, int numSamples) noexcept;
     void mixInto (float* const* channels, int numChannels, int numSamples) noexcept;
 
     juce::AudioBuffer<float> dry;
+
+private:
+    float bypassAmount = 0.0f, bypassTarget = 0.0f, bypassStep = 1.0f;
 };

@@ -17,8 +17,10 @@ struct PendingSettings
         detectorChanged = 1u << 3,          // detector mode
         lookaheadChanged = 1u << 4,         // lookahead and alignment delays
         oversamplingChanged = 1u << 5,      // oversampling choice
-        autoGainRetrigger = 1u << 6, // restart the auto-gain measurement
-        autoGainReset = 1u << 7      // auto gain switched off: amount back to 0 dB
+        autoGainRetrigger = 1u << 6,        // restart the auto-gain measurement
+        autoGainReset = 1u << 7,            // auto gain switched off: amount back to 0 dB
+        autoGainRestored = 1u << 8,         // a saved correction to hold (after a state restore)
+        clearRequested = 1u << 9            // forget all audio heard so far (the host stopped)
     };
 
     std::atomic<float> inputGain { 1.0f };
@@ -27,6 +29,8 @@ struct PendingSettings
     std::atomic<bool> clipperOn { false };
     std::atomic<int> clipperMode { 1 };
     std::atomic<bool> autoGainOn { false };
+    std::atomic<bool> bypassed { false };
+    std::atomic<float> restoredAutoGain { 0.0f };
 
     std::atomic<float> downwardThreshold { -12.0f };
     std::atomic<float> range { 12.0f };

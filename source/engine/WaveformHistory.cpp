@@ -5,6 +5,14 @@
 #include <algorithm>
 #include <cmath>
 
+WaveformHistory::WaveformHistory() noexcept
+{
+    constexpr float silence[5] = { -96.0f, -96.0f, -96.0f, 0.0f, 0.0f };
+    for (auto& slot : points)
+        for (int f = 0; f < 5; ++f)
+            slot.field[f].store (silence[f], std::memory_order_relaxed);
+}
+
 void WaveformHistory::prepare (double newSampleRate) noexcept
 {
     sampleRate = newSampleRate;

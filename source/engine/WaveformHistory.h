@@ -24,6 +24,10 @@ public:
     static constexpr double pointsPerSecond = 60.0;
     static constexpr int pointCount = static_cast<int> (pointsPerSecond * seconds); // 360
 
+    // Every record starts as silence (levels and loudness at the -96 floor, no gain change), so
+    // that a graph opened before any audio is drawn empty.
+    WaveformHistory() noexcept;
+
     void prepare (double sampleRate) noexcept;
 
     // Audio thread: takes in one block. 'input' and 'output' hold 'numChannels' (1 or 2) channels;

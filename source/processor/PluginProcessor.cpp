@@ -12,10 +12,18 @@ VantorelAudioProcessor::VantorelAudioProcessor()
       engine (-24.0f, 2.0f, 6.0f, -12.0f, 4.0f, 24.0f, 1.0f, 144.0f)
 {
     forEachParameterId (apvts, [this] (const juce::String& id) { apvts.addParameterListener (id, this); });
+
+    // Latency changes made off the message thread are announced from here, editor open or not.
+    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+    {
+        announcesFromTimer = true;
+        startTimer (20);
+    }
 }
 
 VantorelAudioProcessor::~VantorelAudioProcessor()
 {
+    stopTimer();
     forEachParameterId (apvts, [this] (const juce::String& id) { apvts.removeParameterListener (id, this); });
 }
 
@@ -26,9 +34,30 @@ float VantorelAudioProcessor::rawValue (const char* id) const
     return 0.0f;
 }
 
+// Without the framework's check, which takes a lock: this runs on the audio thread too.
+bool VantorelAudioProcessor::onMessageThread() noexcept
+{
+    const auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    return messageManager != nullptr && messageManager->getCurrentMessageThread() == juce::Thread::getCurrentThreadId();
+}
+
+void VantorelAudioProcessor::latencyMayHaveChanged()
+{
+    // A host wants latency changes announced from its UI thread; setLatencySamples also takes a
+    // lock and posts a message, which the audio thread must not.
+    if (onMessageThread() || ! announcesFromTimer)
+    {
+        if (const double rate = preparedSampleRate.load(); rate > 0.0)
+            updateLatency (rate);
+    }
+    else
+        latencyChangePending.store (true);
+}
+
 //==============================================================================
 void VantorelAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
 {
+    engine.setBypassed (rawValue (ParamIDs::bypass) > 0.5f); // a session that starts bypassed does not fade
     engine.prepare (sampleRate, maximumBlockSize);
     engine.setOversampling (static_cast<int> (rawValue (ParamIDs::oversampling)));
     engine.setLookahead (rawValue (ParamIDs::lookahead));
@@ -44,11 +73,20 @@ void VantorelAudioProcessor::releaseResources()
 void VantorelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
-
-    if (rawValue (ParamIDs::bypass) > 0.5f)
-        return;
-
+    engine.setBypassed (rawValue (ParamIDs::bypass) > 0.5f);
     engine.process (buffer);
+}
+
+void VantorelAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+    engine.setBypassed (true);
+    engine.process (buffer);
+}
+
+void VantorelAudioProcessor::reset()
+{
+    engine.reset();
 }
 
 bool VantorelAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -67,11 +105,17 @@ void VantorelAudioProcessor::parameterChanged (const juce::String& id, float val
     routeParameterToEngine (engine, id, value);
 
     if (id == ParamIDs::lookahead || id == ParamIDs::oversampling)
-        if (const double rate = preparedSampleRate.load(); rate > 0.0)
-            updateLatency (rate);
+        latencyMayHaveChanged();
 
     if (! changeKeepsAutoGainMeasurement (id) && rawValue (ParamIDs::autoGain) > 0.5f)
         engine.retriggerAutoGain();
+}
+
+void VantorelAudioProcessor::timerCallback()
+{
+    if (latencyChangePending.exchange (false))
+        if (const double rate = preparedSampleRate.load(); rate > 0.0)
+            updateLatency (rate);
 }
 
 //==============================================================================

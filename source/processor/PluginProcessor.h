@@ -9,7 +9,8 @@
 // The object the host talks to: owns the parameter tree and the engine, routes every parameter
 // change into the engine, reports latency and stores the state.
 class VantorelAudioProcessor : public juce::AudioProcessor,
-                               public juce::AudioProcessorValueTreeState::Listener
+                               public juce::AudioProcessorValueTreeState::Listener,
+                               private juce::Timer
 {
 public:
     VantorelAudioProcessor();
@@ -22,6 +23,11 @@ public:
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlock;
+    // The host's own bypass: the same latency-true, crossfaded bypass as the BYPASS parameter.
+    void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlockBypassed;
+    // The host stopped processing: nothing heard before must come out when it starts again.
+    void reset() override;
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
@@ -52,17 +58,25 @@ public:
     juce::AudioProcessorValueTreeState apvts;
     DynamicsEngine engine;
 
-    // Editor settings, saved with the state; read and written on the message thread.
-    int editorWidth = 1000;
-    int editorHeight = 750;
-    bool darkTheme = false;
-    juce::String currentPresetName;
+    // Editor settings, saved with the state. Hosts may restore state on a thread of their own
+    // while the editor reads these on the message thread.
+    std::atomic<int> editorWidth { 1000 };
+    std::atomic<int> editorHeight { 750 };
+    std::atomic<bool> darkTheme { false };
+    juce::String currentPresetName; // message thread only
 
 private:
     void updateLatency (double sampleRate);
+    void latencyMayHaveChanged();
+    void timerCallback() override;
+    static bool onMessageThread() noexcept;
     float rawValue (const char* id) const;
 
     std::atomic<double> preparedSampleRate { 0.0 };
+    // Set where the latency changed off the message thread (host automation on the audio thread,
+    // a state restore on a host thread); the timer announces it from the message thread.
+    std::atomic<bool> latencyChangePending { false };
+    bool announcesFromTimer = false; // set once, in the constructor
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VantorelAudioProcessor)
 };

@@ -1,6 +1,9 @@
 #include "PluginProcessor.h"
+#include "ParameterIds.h"
 #include "SafeXml.h"
 #include "TreeDocument.h"
+
+#include <cmath>
 
 void VantorelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
@@ -11,6 +14,8 @@ void VantorelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     xml->setAttribute ("editorWidth", editorWidth);
     xml->setAttribute ("editorHeight", editorHeight);
     xml->setAttribute ("darkTheme", darkTheme ? 1 : 0);
+    // The auto-gain correction in force, so that a reopened session sounds as it was saved.
+    xml->setAttribute ("autoGainAmount", juce::String (engine.feed.autoGainAmount.load(), 3));
     copyXmlToBinary (*xml, destData);
 }
 
@@ -29,6 +34,11 @@ void VantorelAudioProcessor::setStateInformation (const void* data, int sizeInBy
     editorHeight = xml->getIntAttribute ("editorHeight", 600);
     darkTheme = xml->getBoolAttribute ("darkTheme", true);
 
-    if (const double rate = preparedSampleRate.load(); rate > 0.0)
-        updateLatency (rate);
+    // Held instead of measured again: the parameters just restored asked for a new measurement,
+    // and the saved correction is taken up after that request.
+    if (const double amount = xml->getDoubleAttribute ("autoGainAmount", std::nan (""));
+        std::isfinite (amount) && rawValue (ParamIDs::autoGain) > 0.5f)
+        engine.restoreAutoGain (static_cast<float> (amount));
+
+    latencyMayHaveChanged();
 }
