@@ -202,7 +202,10 @@ TEST (MeterFeedTest, RecordValuesAndClamps)
     EXPECT_FLOAT_EQ (b.loudness, -96.0f);
     EXPECT_FLOAT_EQ (b.reduction, 0.0f);
     EXPECT_FLOAT_EQ (b.increase, 0.0f);
-    EXPECT_FLOAT_EQ (points[0].inputLevel, 0.0f) << "untouched records are zero";
+    EXPECT_FLOAT_EQ (points[0].inputLevel, -96.0f) << "untouched records read as silence";
+    EXPECT_FLOAT_EQ (points[0].outputLevel, -96.0f);
+    EXPECT_FLOAT_EQ (points[0].loudness, -96.0f);
+    EXPECT_FLOAT_EQ (points[0].increase, 0.0f);
 }
 
 TEST (MeterFeedTest, SilenceGivesFloorLevelsAndNoGains)

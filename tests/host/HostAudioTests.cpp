@@ -121,13 +121,16 @@ TEST (HostAudio, EightTimesOversamplingAliasesLessThanTwoTimes)
     EXPECT_LT (x8, x2 - 10.0) << "2x " << x2 << " dB, 8x " << x8 << " dB";
 }
 
-TEST (HostAudio, BypassParameterIsABitExactIdentity)
+TEST (HostAudio, BypassParameterIsABitExactDelayByTheReportedLatency)
 {
     auto plugin = loadOrFail (vst3Bundle());
     ASSERT_NE (plugin, nullptr);
     setText (*plugin, "BYPASS", "1");
     setText (*plugin, "MAKEUP", "12");
     ASSERT_TRUE (PluginHost::prepare (*plugin, 48000.0, 256));
+    pumpMessages();
+    const int latency = plugin->getLatencySamples();
+    ASSERT_EQ (latency, 960);
 
     juce::AudioBuffer<float> buffer (2, 4096);
     juce::Random random (7);
@@ -137,8 +140,8 @@ TEST (HostAudio, BypassParameterIsABitExactIdentity)
     const auto input = buffer;
     processInBlocks (*plugin, buffer, 256);
     for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < 4096; ++i)
-            ASSERT_EQ (buffer.getSample (ch, i), input.getSample (ch, i)) << ch << ":" << i;
+        for (int i = 0; i + latency < 4096; ++i)
+            ASSERT_EQ (buffer.getSample (ch, i + latency), input.getSample (ch, i)) << ch << ":" << i;
 }
 
 TEST (HostAudio, MonoLayoutProcesses)

@@ -104,19 +104,23 @@ TEST (Processor, EverySampleRateFromEightToThreeEightyFourKilohertz)
     }
 }
 
-TEST (Processor, BypassIsABitExactIdentityWithoutDelay)
+TEST (Processor, BypassIsABitExactDelayByTheReportedLatency)
 {
     VantorelAudioProcessor p;
-    prepareLikeAHost (p, 48000.0, 128);
-    setReal (p, "BYPASS", 1.0f);
+    setReal (p, "BYPASS", 1.0f); // bypassed from the start, as a restored session may be
     setReal (p, "MAKEUP", 12.0f);
-    auto buffer = TestSignals::make (2, 1000, TestSignals::ramp);
+    prepareLikeAHost (p, 48000.0, 128);
+    auto buffer = TestSignals::make (2, 3000, TestSignals::ramp);
     const auto input = buffer;
     run (p, buffer, 128);
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < 1000; ++i)
-            ASSERT_EQ (buffer.getSample (ch, i), input.getSample (ch, i));
     EXPECT_EQ (p.getLatencySamples(), 960);
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        for (int i = 0; i < 960; ++i)
+            ASSERT_EQ (buffer.getSample (ch, i), 0.0f);
+        for (int i = 0; i + 960 < 3000; ++i)
+            ASSERT_EQ (buffer.getSample (ch, i + 960), input.getSample (ch, i));
+    }
 }
 
 TEST (Processor, MixAndInputGainReachTheEngine)
@@ -178,8 +182,7 @@ TEST (Processor, AutoGainMeasuresAgainOnlyWhenTheDynamicsChange)
     }
 
     setReal (p, "TARGET", -20.0f);
-    juce::AudioBuffer<float> block (2, 512);
-    block.clear();
+    auto block = TestSignals::make (2, 512, [] (int, int i) { return 0.5f * std::sin (0.05f * (float) i); });
     run (p, block, 512);
     EXPECT_EQ (p.engine.autoGain.remaining, 36480u - 512u) << "TARGET restarts it";
 }
@@ -195,11 +198,21 @@ TEST (Processor, BypassLeavesTheMeterFeedAlone)
     const int index = p.engine.feed.waveform.getWriteIndex();
     ASSERT_GT (peak, 0.4f);
 
+    // Once bypass has faded in, the meters hold what they showed.
     setReal (p, "BYPASS", 1.0f);
     juce::AudioBuffer<float> silence (2, 2560);
     silence.clear();
+    juce::AudioBuffer<float> fade (silence.getArrayOfWritePointers(), 2, 0, 1024);
+    run (p, fade, 256);
+    const float peakWhenBypassed = p.engine.feed.inputPeak[0].load();
+    const float loudnessWhenBypassed = p.engine.feed.loudness.load();
+    const int indexWhenBypassed = p.engine.feed.waveform.getWriteIndex();
+    EXPECT_GE (peakWhenBypassed, peak) << "the peak gathered before is still there to be shown";
+    EXPECT_NE (loudnessWhenBypassed, -72.0f);
+    (void) loudness;
+    (void) index;
     run (p, silence, 256);
-    EXPECT_EQ (p.engine.feed.inputPeak[0].load(), peak);
-    EXPECT_EQ (p.engine.feed.loudness.load(), loudness);
-    EXPECT_EQ (p.engine.feed.waveform.getWriteIndex(), index);
+    EXPECT_EQ (p.engine.feed.inputPeak[0].load(), peakWhenBypassed);
+    EXPECT_EQ (p.engine.feed.loudness.load(), loudnessWhenBypassed);
+    EXPECT_EQ (p.engine.feed.waveform.getWriteIndex(), indexWhenBypassed);
 }

@@ -163,3 +163,42 @@ TEST (RealtimeSafety, NoAllocationOrBlockingCallWhenSettingsChangeBetweenBlocks)
                                             << ", first: " << counts.firstBlockingCall;
     }
 }
+
+// Host automation arrives on the audio thread with the block: the plug-in's own handling of it
+// (its parameter listener, for every parameter, latency-changing ones included) allocates
+// nothing and takes no lock. The framework's parameter object notifies its listeners under a
+// lock of its own before reaching ours; that part is the framework's and not counted here.
+TEST (RealtimeSafety, NoAllocationOrBlockingCallWhenAutomationArrivesWithTheBlock)
+{
+    VantorelAudioProcessor p;
+    prepareLikeAHost (p, 48000.0, 256);
+    // The parameter tree hands its listeners the ID it holds, so no string is made per change.
+    std::vector<std::pair<juce::String, juce::RangedAudioParameter*>> parameters;
+    for (int k = 0; k < ParamIDs::count; ++k)
+        parameters.emplace_back (ParamIDs::all[k], p.apvts.getParameter (ParamIDs::all[k]));
+
+    // The host's audio thread, not the message thread.
+    std::vector<std::string> failures;
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        juce::Random random (9);
+        for (int b = 0; b < 200 && failures.empty(); ++b)
+        {
+            for (int i = 0; i < 256; ++i)
+                buffer.setSample (0, i, random.nextFloat() - 0.5f), buffer.setSample (1, i, random.nextFloat() - 0.5f);
+            RealtimeCounter::start();
+            for (const auto& [id, param] : parameters)
+                p.parameterChanged (id, param->convertFrom0to1 (random.nextFloat()));
+            p.processBlock (buffer, midi);
+            const auto counts = RealtimeCounter::stop();
+            if (counts.allocations != 0 || counts.blockingCalls != 0)
+                failures.push_back ("block " + std::to_string (b) + ": " + std::to_string (counts.allocations) + " allocations, "
+                                    + std::to_string (counts.blockingCalls) + " blocking calls, first: "
+                                    + (counts.firstBlockingCall != nullptr ? counts.firstBlockingCall : "none"));
+        }
+    });
+    audio.join();
+    EXPECT_TRUE (failures.empty()) << (failures.empty() ? std::string() : failures.front());
+}
