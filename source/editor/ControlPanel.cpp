@@ -146,8 +146,6 @@ void VantorelEditorComponent::createControls()
     themeButton.setClickingTogglesState (false);
     themeButton.onClick = [this] { toggleTheme(); };
     addAndMakeVisible (themeButton);
-
-    aboutArea = { getWidth() - 100, 0, 100, 33 };
 }
 
 void VantorelEditorComponent::createAttachments()
@@ -176,7 +174,6 @@ void VantorelEditorComponent::resized()
 {
     constexpr int W = 1000, H = 750;
     backgroundComponent.setBounds (0, 0, W, H);
-    aboutArea = { W - 100, 0, 100, 33 };
     waveformDisplay.setBounds (0, 33, W, 345);
     presetManager.setBounds ((W - 580) / 2, 337, 580, 35);
     themeButton.setBounds (15, 337, 30, 30);
@@ -191,6 +188,8 @@ void VantorelEditorComponent::resized()
     luLabel.setBounds (grLabel.getX() + 75, 2, 70, 32);
     giLabel.setBounds (luLabel.getX() + 80, 2, 70, 32);
     bypassButton.setBounds (giLabel.getX() + 80, 4, 90, 26);
+    // The maker's mark at the right end of the title strip, beside BYPASS and never over it.
+    aboutArea = juce::Rectangle<int>::leftTopRightBottom (bypassButton.getRight(), 0, W, waveformDisplay.getY());
 
     // Input column at the left, output column at the right.
     inputTitle.setBounds (30, 469, 65, 18);

@@ -74,6 +74,19 @@ juce::StringArray names (const PresetManager& bar)
         result.add (e.name);
     return result;
 }
+
+// A left click at a design position as the window system delivers it: a move there, a press and a
+// release, through the window's peer, which finds whatever component lies under the pointer.
+void click (juce::Component& window, juce::Point<float> designPosition)
+{
+    static auto time = juce::Time::currentTimeMillis();
+    auto* peer = window.getPeer();
+    ASSERT_NE (peer, nullptr);
+    const auto at = designPosition * ((float) window.getWidth() / 1000.0f);
+    for (auto mods : { juce::ModifierKeys(), juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), juce::ModifierKeys() })
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, mods, juce::MouseInputSource::defaultPressure,
+                                juce::MouseInputSource::defaultOrientation, time += 1000); // never a double click
+}
 } // namespace
 
 TEST (FactoryPresetLibrary, EightPresetsInOrder)
@@ -343,4 +356,39 @@ TEST (StatusBar, PromptAndHoverTexts)
     ui.themeButton.onClick();
     EXPECT_EQ (ui.statusBar.findColour (juce::Label::textColourId), ui.lookAndFeel->accent.withAlpha ((juce::uint8) 0xd9));
     EXPECT_EQ (before, ui.lookAndFeel->accent.withAlpha ((juce::uint8) 0xd9));
+}
+
+TEST (Dialogs, ClicksOnBypassToggleItAndNothingElse)
+{
+    EditorFixture e;
+    auto& window = *e.wrapper;
+    window.addToDesktop (0);
+    window.setVisible (true);
+    const auto* bypass = e.processor.apvts.getParameter ("BYPASS");
+    const auto button = e.ui().bypassButton.getBounds().toFloat();
+    auto dialogsOpen = [] { return juce::ModalComponentManager::getInstance()->getNumModalComponents(); };
+
+    for (int width : { 1000, 1250 })
+    {
+        window.setSize (width, width * 3 / 4);
+        pumpMessages();
+        for (float x : { 0.01f, 0.25f, 0.5f, 0.6f, 0.67f, 0.75f, 0.9f, 0.99f }) // across the button, the right third included
+            for (float y : { 0.1f, 0.5f, 0.9f })
+            {
+                const auto at = button.getRelativePoint (x, y);
+                const bool wasOn = bypass->getValue() > 0.5f;
+                click (window, at);
+                EXPECT_NE (bypass->getValue() > 0.5f, wasOn) << "click at " << at.toString() << " toggles bypass";
+                EXPECT_EQ (openDialog(), nullptr) << "click at " << at.toString();
+                EXPECT_EQ (dialogsOpen(), 0);
+            }
+    }
+
+    // The same kind of click on the maker's mark opens the About box.
+    click (window, { 965.0f, 16.0f });
+    auto* about = openDialog();
+    ASSERT_NE (about, nullptr);
+    EXPECT_EQ (about->getName(), "Vantorel");
+    press ("Close");
+    EXPECT_EQ (dialogsOpen(), 0);
 }
