@@ -55,10 +55,8 @@ void PresetManager::refreshPresetList()
     entries = FactoryPresets::embedded();
     const size_t factoryCount = entries.size();
 
-    const auto folder = getPresetsFolder();
-    if (folder.isDirectory())
-        for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*.xml"))
-            entries.push_back ({ file.getFileNameWithoutExtension(), file, {}, PresetEntry::Kind::user });
+    for (const auto& file : UserPresets::list (getPresetsFolder()))
+        entries.push_back ({ file.getFileNameWithoutExtension(), file, {}, PresetEntry::Kind::user });
 
     presetBox.clear (juce::dontSendNotification);
     if (entries.empty())
@@ -166,32 +164,23 @@ void PresetManager::savePreset (const juce::String& typedName)
 
     if (! file.exists())
     {
-        writePreset (file, name);
+        writePreset (file);
         return;
     }
 
     juce::WeakReference<PresetManager> self (this);
     Dialogs::showConfirmDialog ("Overwrite?", "Preset '" + name + "' already exists. Overwrite?", &getLookAndFeel(),
-                                [self, file, name] (bool yes)
+                                [self, file] (bool yes)
                                 {
                                     if (auto* manager = self.get(); manager != nullptr && yes)
-                                        manager->writePreset (file, name);
+                                        manager->writePreset (file);
                                 },
                                 this);
 }
 
-void PresetManager::writePreset (const juce::File& file, const juce::String& name)
+void PresetManager::writePreset (const juce::File& file)
 {
-    // Written to a temporary file beside the target, then moved over it: an existing preset is
-    // replaced whole or left as it was.
-    auto xml = apvts.copyState().createXml();
-    bool written = xml != nullptr && file.getParentDirectory().createDirectory().wasOk();
-    if (written)
-    {
-        juce::TemporaryFile temp (file);
-        written = xml->writeTo (temp.getFile()) && temp.overwriteTargetFileWithTemporary();
-    }
-    if (! written)
+    if (! UserPresets::save (apvts, file))
     {
         reportError ("Could not save preset!");
         return;
@@ -204,7 +193,6 @@ void PresetManager::writePreset (const juce::File& file, const juce::String& nam
             selectPreset ((int) i);
             return;
         }
-    juce::ignoreUnused (name);
 }
 
 void PresetManager::deleteSelectedPreset()

@@ -40,7 +40,7 @@ public:
 
 private:
     void askForNameAndSave();
-    void writePreset (const juce::File& file, const juce::String& name);
+    void writePreset (const juce::File& file);
     void reportError (const juce::String& message);
     juce::String currentName() const;
     void setCurrentName (const juce::String& name);

@@ -1,6 +1,7 @@
 #include "editor/Dialogs.h"
 #include "editor/ResizableWrapper.h"
 #include "presets/FactoryPresets.h"
+#include "presets/UserPresets.h"
 #include "support/ProcessorFixture.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +73,15 @@ juce::StringArray names (const PresetManager& bar)
     juce::StringArray result;
     for (const auto& e : bar.getEntries())
         result.add (e.name);
+    return result;
+}
+
+juce::StringArray userNames (const PresetManager& bar)
+{
+    juce::StringArray result;
+    for (const auto& e : bar.getEntries())
+        if (e.kind == PresetEntry::Kind::user)
+            result.add (e.name);
     return result;
 }
 
@@ -356,6 +366,61 @@ TEST (StatusBar, PromptAndHoverTexts)
     ui.themeButton.onClick();
     EXPECT_EQ (ui.statusBar.findColour (juce::Label::textColourId), ui.lookAndFeel->accent.withAlpha ((juce::uint8) 0xd9));
     EXPECT_EQ (before, ui.lookAndFeel->accent.withAlpha ((juce::uint8) 0xd9));
+}
+
+TEST (PresetBar, UserPresetsAreListedByName)
+{
+    EditorFixture e;
+    auto& bar = e.bar();
+    const auto folder = bar.getPresetsFolder();
+    bar.savePreset ("Seed");
+    const auto document = folder.getChildFile ("Seed.xml").loadFileAsString();
+    folder.getChildFile ("Seed.xml").deleteFile();
+
+    for (auto* name : { "vocal 10.xml", "Drums.xml", "Vocal 2.xml", "bass.xml", "Vocal 1.xml", ".Hidden.xml", "Bass 3.xml",
+                        "Alpha.xml", "notes.txt" })
+        folder.getChildFile (name).replaceWithText (document);
+    {
+        // What a save interrupted before its rename leaves behind.
+        const auto leftover = UserPresets::temporaryFor (folder.getChildFile ("Interrupted.xml"));
+        leftover.getFile().replaceWithText (document);
+        bar.refreshPresetList();
+    }
+    EXPECT_EQ (userNames (bar), juce::StringArray ({ "Alpha", "bass", "Bass 3", "Drums", "Vocal 1", "Vocal 2", "vocal 10" }));
+    EXPECT_EQ (names (bar).indexOf ("Alpha"), 8) << "after the factory presets";
+}
+
+TEST (PresetBar, SavingOverAPresetAnotherInstanceHasOpen)
+{
+    EditorFixture first, second; // two instances of the plug-in, one preset folder
+    setReal (first.processor, "TARGET", -21.0f);
+    first.bar().savePreset ("Shared");
+    const auto file = first.bar().getPresetsFolder().getChildFile ("Shared.xml");
+    second.bar().refreshPresetList();
+    second.bar().selectPreset (names (second.bar()).indexOf ("Shared"));
+    EXPECT_FLOAT_EQ (real (second.processor, "TARGET"), -21.0f);
+
+    // The second instance is reading the file when the first one saves over it.
+    juce::FileInputStream reader (file);
+    ASSERT_TRUE (reader.openedOk());
+    const auto start = reader.readNextLine() + "\n";
+    setReal (first.processor, "TARGET", -5.0f);
+    first.bar().savePreset ("Shared");
+    press ("Yes");
+
+    auto targetIn = [] (const juce::String& text)
+    {
+        const auto xml = juce::parseXML (text);
+        const auto* param = xml != nullptr ? xml->getChildByAttribute ("id", "TARGET") : nullptr;
+        return param != nullptr ? param->getDoubleAttribute ("value") : 0.0;
+    };
+    EXPECT_DOUBLE_EQ (targetIn (start + reader.readEntireStreamAsString()), -21.0) << "the reader finishes the whole old preset";
+    EXPECT_DOUBLE_EQ (targetIn (file.loadFileAsString()), -5.0) << "a new reader gets the whole new one";
+    EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles), 1) << "nothing else left in the folder";
+
+    second.bar().selectPreset (names (second.bar()).indexOf ("Shared"));
+    EXPECT_FLOAT_EQ (real (second.processor, "TARGET"), -5.0f);
+    EXPECT_EQ (openDialog(), nullptr);
 }
 
 TEST (Dialogs, ClicksOnBypassToggleItAndNothingElse)
