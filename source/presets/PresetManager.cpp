@@ -12,12 +12,7 @@ PresetManager::PresetManager (juce::AudioProcessorValueTreeState& tree, juce::Au
 
     presetBox.onChange = [this]
     {
-        const int index = presetBox.getSelectedItemIndex();
-        if (index >= 0 && index < (int) entries.size())
-        {
-            currentIndex = index;
-            loadPreset (entries[(size_t) index]);
-        }
+        selectPreset (presetBox.getSelectedItemIndex());
     };
     saveButton.onClick = [this] { askForNameAndSave(); };
     deleteButton.onClick = [this] { deleteSelectedPreset(); };
@@ -75,31 +70,42 @@ void PresetManager::refreshPresetList()
             presetBox.addItem (entries[i].name, (int) i + 1);
     }
 
-    currentIndex = -1;
-    const auto remembered = currentName();
-    if (remembered.isNotEmpty())
-        for (size_t i = 0; i < entries.size(); ++i)
-            if (entries[i].name == remembered)
-            {
-                currentIndex = (int) i;
-                presetBox.setSelectedId ((int) i + 1, juce::dontSendNotification);
-                break;
-            }
+    // The preset loaded last is shown again, found by its name (the list may have changed).
+    int remembered = -1;
+    const auto name = currentName();
+    for (size_t i = 0; i < entries.size() && remembered < 0 && name.isNotEmpty(); ++i)
+        if (entries[i].name == name)
+            remembered = (int) i;
+    showSelection (remembered);
+}
 
-    if (currentIndex < 0)
+void PresetManager::showSelection (int index)
+{
+    currentIndex = index;
+    if (index >= 0)
     {
-        presetBox.setSelectedId (0, juce::dontSendNotification);
-        presetBox.setText ("Presets", juce::dontSendNotification);
+        presetBox.setSelectedId (index + 1, juce::dontSendNotification);
+        return;
     }
+    presetBox.setSelectedId (0, juce::dontSendNotification);
+    presetBox.setText ("Presets", juce::dontSendNotification);
 }
 
 void PresetManager::selectPreset (int index)
 {
     if (index < 0 || index >= (int) entries.size())
         return;
-    currentIndex = index;
-    presetBox.setSelectedId (index + 1, juce::dontSendNotification);
-    loadPreset (entries[(size_t) index]);
+    const int loaded = currentIndex;
+    showSelection (index);
+    if (loadPreset (entries[(size_t) index]))
+        return;
+
+    // Nothing changed, so the box goes back to the preset that is really loaded; a file deleted
+    // since the list was made also leaves the list.
+    if (entries[(size_t) index].file.existsAsFile())
+        showSelection (loaded);
+    else
+        refreshPresetList();
 }
 
 bool PresetManager::loadPreset (const PresetEntry& entry)

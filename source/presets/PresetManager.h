@@ -41,6 +41,7 @@ public:
 private:
     void askForNameAndSave();
     void writePreset (const juce::File& file);
+    void showSelection (int index);
     void reportError (const juce::String& message);
     juce::String currentName() const;
     void setCurrentName (const juce::String& name);

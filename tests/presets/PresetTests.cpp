@@ -85,6 +85,15 @@ juce::StringArray userNames (const PresetManager& bar)
     return result;
 }
 
+void expectError (const juce::String& message)
+{
+    auto* w = openDialog();
+    ASSERT_NE (w, nullptr) << message;
+    EXPECT_EQ (w->getName(), "Error");
+    EXPECT_EQ (w->getProperties()["message"].toString(), message);
+    press ("OK");
+}
+
 // A left click at a design position as the window system delivers it: a move there, a press and a
 // release, through the window's peer, which finds whatever component lies under the pointer.
 void click (juce::Component& window, juce::Point<float> designPosition)
@@ -267,15 +276,6 @@ TEST (PresetBar, ErrorsAreReported)
 {
     EditorFixture e;
     auto& bar = e.bar();
-    auto expectError = [] (const juce::String& message)
-    {
-        auto* w = openDialog();
-        ASSERT_NE (w, nullptr) << message;
-        EXPECT_EQ (w->getName(), "Error");
-        EXPECT_EQ (w->getProperties()["message"].toString(), message);
-        press ("OK");
-    };
-
     bar.savePreset ("    ");
     expectError ("Preset name cannot be empty!");
     bar.deleteSelectedPreset();
@@ -366,6 +366,50 @@ TEST (StatusBar, PromptAndHoverTexts)
     ui.themeButton.onClick();
     EXPECT_EQ (ui.statusBar.findColour (juce::Label::textColourId), ui.lookAndFeel->accent.withAlpha ((juce::uint8) 0xd9));
     EXPECT_EQ (before, ui.lookAndFeel->accent.withAlpha ((juce::uint8) 0xd9));
+}
+
+TEST (PresetBar, AFailedLoadLeavesTheBoxOnWhatIsLoaded)
+{
+    EditorFixture e;
+    auto& bar = e.bar();
+    setReal (e.processor, "TARGET", -21.0f);
+    bar.savePreset ("Good");
+    const auto good = bar.getPresetsFolder().getChildFile ("Good.xml");
+    const auto broken = bar.getPresetsFolder().getChildFile ("Broken.xml");
+
+    using Change = void (*) (const juce::File&);
+    const std::pair<const char*, Change> breakages[] = {
+        { "malformed", [] (const juce::File& f) { f.replaceWithText ("<VantorelBandsParams><PARAM id="); } },
+        { "foreign", [] (const juce::File& f) { f.replaceWithText ("<?xml version=\"1.0\"?>\r\n<Other/>\r\n"); } },
+        { "deleted since listed", [] (const juce::File& f) { f.deleteFile(); } },
+    };
+    using Choose = void (*) (PresetManager&, int index);
+    const std::pair<const char*, Choose> routes[] = {
+        { "chosen in the box", [] (PresetManager& b, int index) { b.presetBox.setSelectedItemIndex (index, juce::sendNotificationSync); } },
+        // "<" from Good, and from nothing (to the second-to-last entry), lands on Broken, listed just before Good.
+        { "stepped to", [] (PresetManager& b, int) { b.previousButton.onClick(); } },
+    };
+    for (auto [breakage, breakIt] : breakages)
+        for (auto [route, choose] : routes)
+            for (const juce::String loaded : { "Good", "" })
+            {
+                const auto where = juce::String (breakage) + ", " + route + ", loaded: '" + loaded + "'";
+                ASSERT_TRUE (good.copyFileTo (broken)) << where;
+                e.processor.currentPresetName = loaded;
+                bar.refreshPresetList(); // listed while it was a good preset
+                const int index = names (bar).indexOf ("Broken");
+                ASSERT_EQ (index, names (bar).size() - 2) << where;
+                breakIt (broken);
+                setReal (e.processor, "TARGET", -7.0f);
+
+                choose (bar, index);
+                expectError ("Could not load preset!");
+                EXPECT_EQ (bar.presetBox.getText(), loaded.isEmpty() ? "Presets" : loaded) << where;
+                EXPECT_EQ (bar.getCurrentIndex(), names (bar).indexOf (loaded)) << where;
+                EXPECT_EQ (e.processor.currentPresetName, loaded) << where;
+                EXPECT_FLOAT_EQ (real (e.processor, "TARGET"), -7.0f) << where;
+                EXPECT_EQ (names (bar).contains ("Broken"), broken.existsAsFile()) << where << ": the list follows the folder";
+            }
 }
 
 TEST (PresetBar, UserPresetsAreListedByName)
