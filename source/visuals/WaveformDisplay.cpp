@@ -158,12 +158,13 @@ void WaveformDisplay::paint (juce::Graphics& g)
             g.drawLine (x, y, juce::jmin (x + 8.0f, w), y, 1.2f);
     }
 
-    // The scale, on the platform's default face, and the loudness readout.
+    // The scale, on the platform's default face, each label ending a little above its line so that
+    // no grid line runs through the text; then the loudness readout.
     g.setFont (12.0f);
     g.setColour (c.text);
     for (float level = std::ceil (viewBottomDb / step) * step; level <= std::floor (viewTopDb / step) * step; level += step)
-        g.drawText (juce::String (juce::roundToInt (level)) + " dB", (int) (w - 70.0f), (int) (yOf (level, h) - 10.0f), 60, 20,
-                    juce::Justification::right, true);
+        g.drawText (juce::String (juce::roundToInt (level)) + " dB", (int) (w - 70.0f), (int) yOf (level, h) - 23, 60, 20,
+                    juce::Justification::bottomRight, true);
 
     if (! loudnessHistory.empty())
     {

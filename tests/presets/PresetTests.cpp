@@ -2,6 +2,7 @@
 #include "editor/ResizableWrapper.h"
 #include "presets/FactoryPresets.h"
 #include "presets/UserPresets.h"
+#include "support/Contrast.h"
 #include "support/ProcessorFixture.h"
 
 #include <gtest/gtest.h>
@@ -500,4 +501,19 @@ TEST (Dialogs, ClicksOnBypassToggleItAndNothingElse)
     EXPECT_EQ (about->getName(), "Vantorel");
     press ("Close");
     EXPECT_EQ (dialogsOpen(), 0);
+}
+
+TEST (Dialogs, TextFieldStandsOutFromTheDialog)
+{
+    EditorFixture e; // light theme
+    e.bar().saveButton.onClick();
+    auto* w = openDialog();
+    ASSERT_NE (w, nullptr);
+    auto* field = w->getTextEditor ("input");
+    ASSERT_NE (field, nullptr);
+    const auto image = w->createComponentSnapshot (w->getLocalBounds());
+    const auto centre = field->getBounds().getCentre();
+    const auto inside = image.getPixelAt (centre.x, centre.y), around = image.getPixelAt (centre.x, field->getY() - 4);
+    EXPECT_GE (contrast (inside, around), visibleContrast) << inside.toDisplayString (false) << " on " << around.toDisplayString (false);
+    press ("Cancel");
 }
