@@ -58,7 +58,7 @@ void PresetManager::refreshPresetList()
     {
         presetBox.addItem ("No Presets", 1);
         presetBox.setSelectedId (1, juce::dontSendNotification);
-        currentIndex = -1;
+        currentIndex = stepOrigin = -1;
         return;
     }
 
@@ -81,7 +81,7 @@ void PresetManager::refreshPresetList()
 
 void PresetManager::showSelection (int index)
 {
-    currentIndex = index;
+    currentIndex = stepOrigin = index;
     if (index >= 0)
     {
         presetBox.setSelectedId (index + 1, juce::dontSendNotification);
@@ -103,9 +103,14 @@ void PresetManager::selectPreset (int index)
     // Nothing changed, so the box goes back to the preset that is really loaded; a file deleted
     // since the list was made also leaves the list.
     if (entries[(size_t) index].file.existsAsFile())
+    {
         showSelection (loaded);
+        stepOrigin = index; // the next step goes past it instead of back into it
+    }
     else
+    {
         refreshPresetList();
+    }
 }
 
 bool PresetManager::loadPreset (const PresetEntry& entry)
@@ -127,7 +132,7 @@ void PresetManager::stepPreset (int direction)
     const int n = (int) entries.size();
     if (n == 0)
         return;
-    selectPreset (((currentIndex + n + direction) % n + n) % n);
+    selectPreset (((stepOrigin + n + direction) % n + n) % n);
 }
 
 //==============================================================================

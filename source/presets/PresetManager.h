@@ -51,6 +51,8 @@ private:
     juce::String folderName;
     std::vector<PresetEntry> entries;
     int currentIndex = -1;
+    // Where "<" and ">" step from: the current preset, or one just tried that could not be loaded.
+    int stepOrigin = -1;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (PresetManager)
 };

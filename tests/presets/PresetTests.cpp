@@ -413,6 +413,30 @@ TEST (PresetBar, AFailedLoadLeavesTheBoxOnWhatIsLoaded)
             }
 }
 
+TEST (PresetBar, SteppingGoesPastAPresetThatCannotBeLoaded)
+{
+    EditorFixture e;
+    auto& bar = e.bar();
+    for (auto* name : { "A", "B", "C" })
+        bar.savePreset (name);
+    bar.getPresetsFolder().getChildFile ("B.xml").replaceWithText ("<VantorelBandsParams><PARAM id=");
+    bar.refreshPresetList();
+
+    bar.selectPreset (names (bar).indexOf ("A"));
+    const std::tuple<juce::TextButton*, bool, const char*> steps[] = {
+        { &bar.nextButton, true, "A" }, { &bar.nextButton, false, "C" }, { &bar.previousButton, true, "C" }, { &bar.previousButton, false, "A" },
+    };
+    for (auto [button, fails, shown] : steps)
+    {
+        button->onClick();
+        if (fails)
+            expectError ("Could not load preset!");
+        EXPECT_EQ (openDialog(), nullptr);
+        EXPECT_EQ (bar.presetBox.getText(), shown);
+        EXPECT_EQ (e.processor.currentPresetName, shown);
+    }
+}
+
 TEST (PresetBar, UserPresetsAreListedByName)
 {
     EditorFixture e;
