@@ -14,6 +14,17 @@ float toDb (float gain, float floorDb)
 {
     return gain > 0.0f ? juce::jmax (floorDb, 20.0f * std::log10 (gain)) : floorDb;
 }
+
+// The engine's history starts as records of zeros, which would read as levels of 0 dB: before any
+// audio the graph would be full. A record still all zeros was never written, and is shown as the
+// silence it stands for. (Audio would have to measure exactly 0 LUFS with both peaks exactly at
+// full scale to write one; that record would then show as one silent point.)
+bool isUnwritten (const WaveformPoint& p)
+{
+    return p.inputLevel == 0.0f && p.outputLevel == 0.0f && p.loudness == 0.0f && p.reduction == 0.0f && p.increase == 0.0f;
+}
+
+constexpr WaveformPoint silence { WaveformDisplay::silenceDb, WaveformDisplay::silenceDb, WaveformDisplay::silenceDb, 0.0f, 0.0f };
 } // namespace
 
 void VantorelEditorComponent::setupKnob (juce::Slider& slider, juce::Label& title, const juce::String& titleText,
@@ -146,8 +157,6 @@ void VantorelEditorComponent::createControls()
     themeButton.setClickingTogglesState (false);
     themeButton.onClick = [this] { toggleTheme(); };
     addAndMakeVisible (themeButton);
-
-    aboutArea = { getWidth() - 100, 0, 100, 33 };
 }
 
 void VantorelEditorComponent::createAttachments()
@@ -176,7 +185,6 @@ void VantorelEditorComponent::resized()
 {
     constexpr int W = 1000, H = 750;
     backgroundComponent.setBounds (0, 0, W, H);
-    aboutArea = { W - 100, 0, 100, 33 };
     waveformDisplay.setBounds (0, 33, W, 345);
     presetManager.setBounds ((W - 580) / 2, 337, 580, 35);
     themeButton.setBounds (15, 337, 30, 30);
@@ -191,6 +199,8 @@ void VantorelEditorComponent::resized()
     luLabel.setBounds (grLabel.getX() + 75, 2, 70, 32);
     giLabel.setBounds (luLabel.getX() + 80, 2, 70, 32);
     bypassButton.setBounds (giLabel.getX() + 80, 4, 90, 26);
+    // The maker's mark at the right end of the title strip, beside BYPASS and never over it.
+    aboutArea = juce::Rectangle<int>::leftTopRightBottom (bypassButton.getRight(), 0, W, waveformDisplay.getY());
 
     // Input column at the left, output column at the right.
     inputTitle.setBounds (30, 469, 65, 18);
@@ -384,6 +394,9 @@ void VantorelEditorComponent::refreshFromFeed()
         for (auto* series : { &waveformDisplay.inputHistory, &waveformDisplay.outputHistory, &waveformDisplay.loudnessHistory,
                               &waveformDisplay.gainReductionHistory, &waveformDisplay.gainIncreaseHistory })
             series->resize ((size_t) n);
+    for (auto& point : points)
+        if (isUnwritten (point))
+            point = silence;
     for (int i = 0; i < n; ++i)
     {
         waveformDisplay.inputHistory[(size_t) i] = points[i].inputLevel;

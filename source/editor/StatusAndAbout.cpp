@@ -85,14 +85,20 @@ void VantorelEditorComponent::mouseExit (const juce::MouseEvent& event)
         event.eventComponent->repaint();
 }
 
+// The editor also hears the mouse events of every control with a help text; those belong to the
+// control, so only a press on the editor itself (through the background picture) counts here.
+bool VantorelEditorComponent::isOverMakersMark (const juce::MouseEvent& event) const
+{
+    return event.eventComponent == this && aboutArea.contains (event.getPosition());
+}
+
 void VantorelEditorComponent::mouseMove (const juce::MouseEvent& event)
 {
-    const auto position = event.getEventRelativeTo (this).getPosition();
-    setMouseCursor (aboutArea.contains (position) ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
+    setMouseCursor (isOverMakersMark (event) ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
 }
 
 void VantorelEditorComponent::mouseDown (const juce::MouseEvent& event)
 {
-    if (aboutArea.contains (event.getEventRelativeTo (this).getPosition()))
+    if (isOverMakersMark (event))
         Dialogs::showAboutBox ("Vantorel", "1.1.0", makersWebAddress, lookAndFeel.get(), this);
 }

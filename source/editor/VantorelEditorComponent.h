@@ -89,6 +89,7 @@ private:
     void setupCaption (juce::Label&, const juce::String& text);
     void stepChoice (const char* parameterID, int numChoices);
     void createStatusBar();
+    bool isOverMakersMark (const juce::MouseEvent&) const;
     void setStatusText (juce::Component&, const juce::String& text);
     void setupStatusTexts();
 

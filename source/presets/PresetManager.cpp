@@ -12,12 +12,7 @@ PresetManager::PresetManager (juce::AudioProcessorValueTreeState& tree, juce::Au
 
     presetBox.onChange = [this]
     {
-        const int index = presetBox.getSelectedItemIndex();
-        if (index >= 0 && index < (int) entries.size())
-        {
-            currentIndex = index;
-            loadPreset (entries[(size_t) index]);
-        }
+        selectPreset (presetBox.getSelectedItemIndex());
     };
     saveButton.onClick = [this] { askForNameAndSave(); };
     deleteButton.onClick = [this] { deleteSelectedPreset(); };
@@ -55,17 +50,15 @@ void PresetManager::refreshPresetList()
     entries = FactoryPresets::embedded();
     const size_t factoryCount = entries.size();
 
-    const auto folder = getPresetsFolder();
-    if (folder.isDirectory())
-        for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*.xml"))
-            entries.push_back ({ file.getFileNameWithoutExtension(), file, {}, PresetEntry::Kind::user });
+    for (const auto& file : UserPresets::list (getPresetsFolder()))
+        entries.push_back ({ file.getFileNameWithoutExtension(), file, {}, PresetEntry::Kind::user });
 
     presetBox.clear (juce::dontSendNotification);
     if (entries.empty())
     {
         presetBox.addItem ("No Presets", 1);
         presetBox.setSelectedId (1, juce::dontSendNotification);
-        currentIndex = -1;
+        currentIndex = stepOrigin = -1;
         return;
     }
 
@@ -77,31 +70,47 @@ void PresetManager::refreshPresetList()
             presetBox.addItem (entries[i].name, (int) i + 1);
     }
 
-    currentIndex = -1;
-    const auto remembered = currentName();
-    if (remembered.isNotEmpty())
-        for (size_t i = 0; i < entries.size(); ++i)
-            if (entries[i].name == remembered)
-            {
-                currentIndex = (int) i;
-                presetBox.setSelectedId ((int) i + 1, juce::dontSendNotification);
-                break;
-            }
+    // The preset loaded last is shown again, found by its name (the list may have changed).
+    int remembered = -1;
+    const auto name = currentName();
+    for (size_t i = 0; i < entries.size() && remembered < 0 && name.isNotEmpty(); ++i)
+        if (entries[i].name == name)
+            remembered = (int) i;
+    showSelection (remembered);
+}
 
-    if (currentIndex < 0)
+void PresetManager::showSelection (int index)
+{
+    currentIndex = stepOrigin = index;
+    if (index >= 0)
     {
-        presetBox.setSelectedId (0, juce::dontSendNotification);
-        presetBox.setText ("Presets", juce::dontSendNotification);
+        presetBox.setSelectedId (index + 1, juce::dontSendNotification);
+        return;
     }
+    presetBox.setSelectedId (0, juce::dontSendNotification);
+    presetBox.setText ("Presets", juce::dontSendNotification);
 }
 
 void PresetManager::selectPreset (int index)
 {
     if (index < 0 || index >= (int) entries.size())
         return;
-    currentIndex = index;
-    presetBox.setSelectedId (index + 1, juce::dontSendNotification);
-    loadPreset (entries[(size_t) index]);
+    const int loaded = currentIndex;
+    showSelection (index);
+    if (loadPreset (entries[(size_t) index]))
+        return;
+
+    // Nothing changed, so the box goes back to the preset that is really loaded; a file deleted
+    // since the list was made also leaves the list.
+    if (entries[(size_t) index].file.existsAsFile())
+    {
+        showSelection (loaded);
+        stepOrigin = index; // the next step goes past it instead of back into it
+    }
+    else
+    {
+        refreshPresetList();
+    }
 }
 
 bool PresetManager::loadPreset (const PresetEntry& entry)
@@ -123,7 +132,7 @@ void PresetManager::stepPreset (int direction)
     const int n = (int) entries.size();
     if (n == 0)
         return;
-    selectPreset (((currentIndex + n + direction) % n + n) % n);
+    selectPreset (((stepOrigin + n + direction) % n + n) % n);
 }
 
 //==============================================================================
@@ -166,32 +175,23 @@ void PresetManager::savePreset (const juce::String& typedName)
 
     if (! file.exists())
     {
-        writePreset (file, name);
+        writePreset (file);
         return;
     }
 
     juce::WeakReference<PresetManager> self (this);
     Dialogs::showConfirmDialog ("Overwrite?", "Preset '" + name + "' already exists. Overwrite?", &getLookAndFeel(),
-                                [self, file, name] (bool yes)
+                                [self, file] (bool yes)
                                 {
                                     if (auto* manager = self.get(); manager != nullptr && yes)
-                                        manager->writePreset (file, name);
+                                        manager->writePreset (file);
                                 },
                                 this);
 }
 
-void PresetManager::writePreset (const juce::File& file, const juce::String& name)
+void PresetManager::writePreset (const juce::File& file)
 {
-    // Written to a temporary file beside the target, then moved over it: an existing preset is
-    // replaced whole or left as it was.
-    auto xml = apvts.copyState().createXml();
-    bool written = xml != nullptr && file.getParentDirectory().createDirectory().wasOk();
-    if (written)
-    {
-        juce::TemporaryFile temp (file);
-        written = xml->writeTo (temp.getFile()) && temp.overwriteTargetFileWithTemporary();
-    }
-    if (! written)
+    if (! UserPresets::save (apvts, file))
     {
         reportError ("Could not save preset!");
         return;
@@ -204,7 +204,6 @@ void PresetManager::writePreset (const juce::File& file, const juce::String& nam
             selectPreset ((int) i);
             return;
         }
-    juce::ignoreUnused (name);
 }
 
 void PresetManager::deleteSelectedPreset()

@@ -40,7 +40,8 @@ public:
 
 private:
     void askForNameAndSave();
-    void writePreset (const juce::File& file, const juce::String& name);
+    void writePreset (const juce::File& file);
+    void showSelection (int index);
     void reportError (const juce::String& message);
     juce::String currentName() const;
     void setCurrentName (const juce::String& name);
@@ -50,6 +51,8 @@ private:
     juce::String folderName;
     std::vector<PresetEntry> entries;
     int currentIndex = -1;
+    // Where "<" and ">" step from: the current preset, or one just tried that could not be loaded.
+    int stepOrigin = -1;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (PresetManager)
 };

@@ -2,6 +2,8 @@
 #include "processor/SafeXml.h"
 #include "processor/TreeDocument.h"
 
+#include <algorithm>
+
 namespace UserPresets
 {
 bool apply (const juce::XmlElement& document, juce::AudioProcessorValueTreeState& apvts)
@@ -21,5 +23,41 @@ bool load (const juce::File& file, juce::AudioProcessorValueTreeState& apvts)
     if (! file.existsAsFile() || ! file.loadFileAsData (bytes))
         return false;
     return applyBytes (bytes.getData(), bytes.getSize(), apvts);
+}
+
+juce::TemporaryFile temporaryFor (const juce::File& target)
+{
+    return juce::TemporaryFile (target, juce::TemporaryFile::useHiddenFile);
+}
+
+bool save (juce::AudioProcessorValueTreeState& apvts, const juce::File& file)
+{
+    const auto xml = apvts.copyState().createXml();
+    if (xml == nullptr || ! file.getParentDirectory().createDirectory().wasOk())
+        return false;
+
+    const auto temporary = temporaryFor (file);
+    {
+        juce::FileOutputStream out (temporary.getFile());
+        if (! out.openedOk())
+            return false;
+        xml->writeTo (out);
+        out.flush();
+        if (out.getStatus().failed())
+            return false;
+    }
+    return temporary.overwriteTargetFileWithTemporary();
+}
+
+juce::Array<juce::File> list (const juce::File& folder)
+{
+    auto files = folder.findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, false, "*.xml");
+    std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
+               {
+                   const auto nameA = a.getFileNameWithoutExtension(), nameB = b.getFileNameWithoutExtension();
+                   const int order = nameA.compareNatural (nameB);
+                   return order != 0 ? order < 0 : nameA.compare (nameB) < 0; // "bass" and "Bass" in a fixed order
+               });
+    return files;
 }
 } // namespace UserPresets

@@ -16,4 +16,17 @@ bool applyBytes (const void* data, size_t size, juce::AudioProcessorValueTreeSta
 
 // Reads and applies a preset file; false when it is missing, unreadable or foreign.
 bool load (const juce::File& file, juce::AudioProcessorValueTreeState& apvts);
+
+// Writes the tree's state as a preset file, creating its folder if needed. The document goes to
+// a temporary file beside the target that is then renamed over it, so a reader (another instance
+// of the plug-in) finds the old preset or the new one, never part of one.
+bool save (juce::AudioProcessorValueTreeState& apvts, const juce::File& file);
+
+// The temporary a save to 'target' writes first: hidden, so that what an interrupted save leaves
+// behind is never listed as a preset.
+juce::TemporaryFile temporaryFor (const juce::File& target);
+
+// The preset files of a folder (visible .xml files), in the order people read names: letter
+// case aside, and numbers by value ("Vocal 2" before "Vocal 10").
+juce::Array<juce::File> list (const juce::File& folder);
 } // namespace UserPresets

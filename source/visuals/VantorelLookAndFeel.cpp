@@ -147,10 +147,17 @@ void VantorelLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& b
     }
 }
 
+// The light panel colour all but vanishes against the light dialog, so there the field takes the
+// value boxes' dark fill, on which its accent text reads as well as in the value boxes.
+juce::Colour VantorelLookAndFeel::dialogTextFieldFill() const
+{
+    return darkTheme ? darkPanel : valueBoxFill;
+}
+
 void VantorelLookAndFeel::fillTextEditorBackground (juce::Graphics& g, int width, int height, juce::TextEditor& editor)
 {
     const bool alertEditor = static_cast<bool> (editor.getProperties().getWithDefault ("isAlertEditor", false));
-    g.setColour (alertEditor ? panel() : valueBoxFill);
+    g.setColour (alertEditor ? dialogTextFieldFill() : valueBoxFill);
     g.fillRoundedRectangle (0.0f, 0.0f, (float) width, (float) height, (float) height / 2.0f);
 }
 
@@ -396,10 +403,9 @@ void VantorelLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int
     g.setGradientFill (bevel);
     g.drawEllipse (cx - r + 3.0f, cy - r + 3.0f, 2.0f * r - 6.0f, 2.0f * r - 6.0f, 6.0f);
 
-    // The pointer, in the light theme's text colour in both themes.
     juce::Path pointer;
     pointer.addTriangle (0.0f, -2.4f, -2.0f, 2.0f, 2.0f, 2.0f);
     const auto place = juce::AffineTransform::rotation (angle).translated (cx + std::sin (angle) * (r - 3.0f), cy - std::cos (angle) * (r - 3.0f));
-    g.setColour (lightPrimaryText.brighter (2.0f * h));
+    g.setColour (knobPointer().brighter (2.0f * h));
     g.fillPath (pointer, place);
 }

@@ -62,6 +62,12 @@ public:
     juce::Colour outline() const { return darkTheme ? darkOutline : lightOutline; }
     juce::Colour secondaryText() const { return darkTheme ? darkSecondaryText : lightSecondaryText; }
 
+    // The knob's pointer, which has to stand out from the knob in either theme.
+    juce::Colour knobPointer() const { return primaryText(); }
+    // The fill of a dialog's text field. The frame of a field inside a dialog is not drawn, so the
+    // fill alone has to set it apart from the dialog.
+    juce::Colour dialogTextFieldFill() const;
+
     // The UI typeface at a height (the default face when the typeface could not be made).
     juce::Font uiFont (float height, bool bold = false) const;
 

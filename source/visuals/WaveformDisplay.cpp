@@ -1,15 +1,17 @@
 #include "WaveformDisplay.h"
 #include "VantorelLookAndFeel.h"
 
+#include <algorithm>
+
 struct WaveformDisplay::Colours
 {
     juce::Colour background, grid, band, threshold, text, inputLine, inputFill, outputLine, outputFill, loudness, reduction, increase;
 };
 
 WaveformDisplay::WaveformDisplay()
-    : inputHistory ((size_t) defaultPoints, -96.0f),
-      outputHistory ((size_t) defaultPoints, -96.0f),
-      loudnessHistory ((size_t) defaultPoints, -96.0f),
+    : inputHistory ((size_t) defaultPoints, silenceDb),
+      outputHistory ((size_t) defaultPoints, silenceDb),
+      loudnessHistory ((size_t) defaultPoints, silenceDb),
       gainReductionHistory ((size_t) defaultPoints, 0.0f),
       gainIncreaseHistory ((size_t) defaultPoints, 0.0f)
 {
@@ -107,7 +109,9 @@ void WaveformDisplay::drawLevelTrace (juce::Graphics& g, const std::vector<float
 void WaveformDisplay::drawGainTrace (juce::Graphics& g, const std::vector<float>& values, juce::Colour c, bool reduction,
                                      float w, float h) const
 {
-    if (values.empty())
+    // Without any gain change there is nothing to show; the trace would only retrace the 0 dB or
+    // -40 dB line, and a graph of silence would not look empty.
+    if (std::all_of (values.begin(), values.end(), [] (float v) { return v == 0.0f; }))
         return;
     // Reduction hangs below 0 dB by its amount; increase rises above -40 dB by its amount.
     const auto p = reduction ? curve (values, w, h, 0.0f, -1.0f) : curve (values, w, h, -40.0f, 1.0f);
@@ -158,12 +162,13 @@ void WaveformDisplay::paint (juce::Graphics& g)
             g.drawLine (x, y, juce::jmin (x + 8.0f, w), y, 1.2f);
     }
 
-    // The scale, on the platform's default face, and the loudness readout.
+    // The scale, on the platform's default face, each label ending a little above its line so that
+    // no grid line runs through the text; then the loudness readout.
     g.setFont (12.0f);
     g.setColour (c.text);
     for (float level = std::ceil (viewBottomDb / step) * step; level <= std::floor (viewTopDb / step) * step; level += step)
-        g.drawText (juce::String (juce::roundToInt (level)) + " dB", (int) (w - 70.0f), (int) (yOf (level, h) - 10.0f), 60, 20,
-                    juce::Justification::right, true);
+        g.drawText (juce::String (juce::roundToInt (level)) + " dB", (int) (w - 70.0f), (int) yOf (level, h) - 23, 60, 20,
+                    juce::Justification::bottomRight, true);
 
     if (! loudnessHistory.empty())
     {

@@ -30,6 +30,8 @@ public:
     static int thinningFor (int n) noexcept { return juce::jmax (1, n / 300); }
 
     static constexpr int defaultPoints = 1024;
+    // The level that stands for silence: far below the lowest view, so it draws nothing.
+    static constexpr float silenceDb = -96.0f;
 
     std::vector<float> inputHistory, outputHistory, loudnessHistory, gainReductionHistory, gainIncreaseHistory;
     int initialPoints = defaultPoints;

@@ -303,3 +303,55 @@ TEST (Editor, ClosingAndReopeningWhileAudioRuns)
     EXPECT_TRUE (audio.finite.load());
     EXPECT_GT (audio.blocks.load(), 0);
 }
+
+TEST (Editor, IdleGraphLooksLikeSilence)
+{
+    Editor e;
+    auto& ui = e.ui();
+    auto& graph = ui.waveformDisplay;
+    ui.refreshFromFeed(); // no audio has been processed yet
+    const auto idle = snapshot (graph);
+    keep (idle, "graph-idle");
+
+    // The same graph with no records at all, and with records of silence (levels at the engine's
+    // floor of -96 dB, no gain change).
+    auto graphOf = [&] (size_t points)
+    {
+        WaveformDisplay d;
+        d.setLookAndFeel (ui.lookAndFeel.get());
+        d.setBounds (graph.getLocalBounds());
+        d.lowerThreshold = graph.lowerThreshold;
+        d.upperThreshold = graph.upperThreshold;
+        for (auto [series, value] : { std::pair { &d.inputHistory, -96.0f }, { &d.outputHistory, -96.0f }, { &d.loudnessHistory, -96.0f },
+                                      { &d.gainReductionHistory, 0.0f }, { &d.gainIncreaseHistory, 0.0f } })
+            series->assign (points, value);
+        auto image = snapshot (d);
+        d.setLookAndFeel (nullptr);
+        return image;
+    };
+    const int scaleBottom = juce::roundToInt (graph.yOf (graph.viewBottomDb, (float) graph.getHeight()));
+    for (auto [what, expected] : { std::pair { "no records", graphOf (0) }, { "silence", graphOf (graph.inputHistory.size()) } })
+    {
+        int differing = 0;
+        for (int y = 0; y < scaleBottom; ++y)
+            for (int x = 0; x < idle.getWidth(); ++x)
+                differing += idle.getPixelAt (x, y) != expected.getPixelAt (x, y) ? 1 : 0;
+        EXPECT_EQ (differing, 0) << "pixels above the bottom of the scale that a graph of " << what << " does not draw";
+    }
+
+    // Audio then shows at the newest end, and the part of the history not yet written stays silent.
+    prepareLikeAHost (e.processor, 48000.0, 480);
+    juce::AudioBuffer<float> block (2, 480);
+    juce::MidiBuffer midi;
+    for (int n = 0; n < 20; ++n)
+    {
+        for (int i = 0; i < 480; ++i)
+            for (int ch = 0; ch < 2; ++ch)
+                block.setSample (ch, i, 0.5f * std::sin (0.05f * (float) (n * 480 + i)));
+        e.processor.processBlock (block, midi);
+    }
+    ui.refreshFromFeed();
+    EXPECT_GT (graph.inputHistory.back(), -12.0f);
+    EXPECT_FLOAT_EQ (graph.inputHistory.front(), -96.0f);
+    EXPECT_FLOAT_EQ (graph.outputHistory.front(), -96.0f);
+}

@@ -1,6 +1,8 @@
 #include "editor/Dialogs.h"
 #include "editor/ResizableWrapper.h"
 #include "presets/FactoryPresets.h"
+#include "presets/UserPresets.h"
+#include "support/Contrast.h"
 #include "support/ProcessorFixture.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +75,37 @@ juce::StringArray names (const PresetManager& bar)
     for (const auto& e : bar.getEntries())
         result.add (e.name);
     return result;
+}
+
+juce::StringArray userNames (const PresetManager& bar)
+{
+    juce::StringArray result;
+    for (const auto& e : bar.getEntries())
+        if (e.kind == PresetEntry::Kind::user)
+            result.add (e.name);
+    return result;
+}
+
+void expectError (const juce::String& message)
+{
+    auto* w = openDialog();
+    ASSERT_NE (w, nullptr) << message;
+    EXPECT_EQ (w->getName(), "Error");
+    EXPECT_EQ (w->getProperties()["message"].toString(), message);
+    press ("OK");
+}
+
+// A left click at a design position as the window system delivers it: a move there, a press and a
+// release, through the window's peer, which finds whatever component lies under the pointer.
+void click (juce::Component& window, juce::Point<float> designPosition)
+{
+    static auto time = juce::Time::currentTimeMillis();
+    auto* peer = window.getPeer();
+    ASSERT_NE (peer, nullptr);
+    const auto at = designPosition * ((float) window.getWidth() / 1000.0f);
+    for (auto mods : { juce::ModifierKeys(), juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), juce::ModifierKeys() })
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, mods, juce::MouseInputSource::defaultPressure,
+                                juce::MouseInputSource::defaultOrientation, time += 1000); // never a double click
 }
 } // namespace
 
@@ -244,15 +277,6 @@ TEST (PresetBar, ErrorsAreReported)
 {
     EditorFixture e;
     auto& bar = e.bar();
-    auto expectError = [] (const juce::String& message)
-    {
-        auto* w = openDialog();
-        ASSERT_NE (w, nullptr) << message;
-        EXPECT_EQ (w->getName(), "Error");
-        EXPECT_EQ (w->getProperties()["message"].toString(), message);
-        press ("OK");
-    };
-
     bar.savePreset ("    ");
     expectError ("Preset name cannot be empty!");
     bar.deleteSelectedPreset();
@@ -343,4 +367,177 @@ TEST (StatusBar, PromptAndHoverTexts)
     ui.themeButton.onClick();
     EXPECT_EQ (ui.statusBar.findColour (juce::Label::textColourId), ui.lookAndFeel->accent.withAlpha ((juce::uint8) 0xd9));
     EXPECT_EQ (before, ui.lookAndFeel->accent.withAlpha ((juce::uint8) 0xd9));
+}
+
+TEST (PresetBar, AFailedLoadLeavesTheBoxOnWhatIsLoaded)
+{
+    EditorFixture e;
+    auto& bar = e.bar();
+    setReal (e.processor, "TARGET", -21.0f);
+    bar.savePreset ("Good");
+    const auto good = bar.getPresetsFolder().getChildFile ("Good.xml");
+    const auto broken = bar.getPresetsFolder().getChildFile ("Broken.xml");
+
+    using Change = void (*) (const juce::File&);
+    const std::pair<const char*, Change> breakages[] = {
+        { "malformed", [] (const juce::File& f) { f.replaceWithText ("<VantorelBandsParams><PARAM id="); } },
+        { "foreign", [] (const juce::File& f) { f.replaceWithText ("<?xml version=\"1.0\"?>\r\n<Other/>\r\n"); } },
+        { "deleted since listed", [] (const juce::File& f) { f.deleteFile(); } },
+    };
+    using Choose = void (*) (PresetManager&, int index);
+    const std::pair<const char*, Choose> routes[] = {
+        { "chosen in the box", [] (PresetManager& b, int index) { b.presetBox.setSelectedItemIndex (index, juce::sendNotificationSync); } },
+        // "<" from Good, and from nothing (to the second-to-last entry), lands on Broken, listed just before Good.
+        { "stepped to", [] (PresetManager& b, int) { b.previousButton.onClick(); } },
+    };
+    for (auto [breakage, breakIt] : breakages)
+        for (auto [route, choose] : routes)
+            for (const juce::String loaded : { "Good", "" })
+            {
+                const auto where = juce::String (breakage) + ", " + route + ", loaded: '" + loaded + "'";
+                ASSERT_TRUE (good.copyFileTo (broken)) << where;
+                e.processor.currentPresetName = loaded;
+                bar.refreshPresetList(); // listed while it was a good preset
+                const int index = names (bar).indexOf ("Broken");
+                ASSERT_EQ (index, names (bar).size() - 2) << where;
+                breakIt (broken);
+                setReal (e.processor, "TARGET", -7.0f);
+
+                choose (bar, index);
+                expectError ("Could not load preset!");
+                EXPECT_EQ (bar.presetBox.getText(), loaded.isEmpty() ? "Presets" : loaded) << where;
+                EXPECT_EQ (bar.getCurrentIndex(), names (bar).indexOf (loaded)) << where;
+                EXPECT_EQ (e.processor.currentPresetName, loaded) << where;
+                EXPECT_FLOAT_EQ (real (e.processor, "TARGET"), -7.0f) << where;
+                EXPECT_EQ (names (bar).contains ("Broken"), broken.existsAsFile()) << where << ": the list follows the folder";
+            }
+}
+
+TEST (PresetBar, SteppingGoesPastAPresetThatCannotBeLoaded)
+{
+    EditorFixture e;
+    auto& bar = e.bar();
+    for (auto* name : { "A", "B", "C" })
+        bar.savePreset (name);
+    bar.getPresetsFolder().getChildFile ("B.xml").replaceWithText ("<VantorelBandsParams><PARAM id=");
+    bar.refreshPresetList();
+
+    bar.selectPreset (names (bar).indexOf ("A"));
+    const std::tuple<juce::TextButton*, bool, const char*> steps[] = {
+        { &bar.nextButton, true, "A" }, { &bar.nextButton, false, "C" }, { &bar.previousButton, true, "C" }, { &bar.previousButton, false, "A" },
+    };
+    for (auto [button, fails, shown] : steps)
+    {
+        button->onClick();
+        if (fails)
+            expectError ("Could not load preset!");
+        EXPECT_EQ (openDialog(), nullptr);
+        EXPECT_EQ (bar.presetBox.getText(), shown);
+        EXPECT_EQ (e.processor.currentPresetName, shown);
+    }
+}
+
+TEST (PresetBar, UserPresetsAreListedByName)
+{
+    EditorFixture e;
+    auto& bar = e.bar();
+    const auto folder = bar.getPresetsFolder();
+    bar.savePreset ("Seed");
+    const auto document = folder.getChildFile ("Seed.xml").loadFileAsString();
+    folder.getChildFile ("Seed.xml").deleteFile();
+
+    for (auto* name : { "vocal 10.xml", "Drums.xml", "Vocal 2.xml", "bass.xml", "Vocal 1.xml", ".Hidden.xml", "Bass 3.xml",
+                        "Alpha.xml", "notes.txt" })
+        folder.getChildFile (name).replaceWithText (document);
+    {
+        // What a save interrupted before its rename leaves behind.
+        const auto leftover = UserPresets::temporaryFor (folder.getChildFile ("Interrupted.xml"));
+        leftover.getFile().replaceWithText (document);
+        bar.refreshPresetList();
+    }
+    EXPECT_EQ (userNames (bar), juce::StringArray ({ "Alpha", "bass", "Bass 3", "Drums", "Vocal 1", "Vocal 2", "vocal 10" }));
+    EXPECT_EQ (names (bar).indexOf ("Alpha"), 8) << "after the factory presets";
+}
+
+TEST (PresetBar, SavingOverAPresetAnotherInstanceHasOpen)
+{
+    EditorFixture first, second; // two instances of the plug-in, one preset folder
+    setReal (first.processor, "TARGET", -21.0f);
+    first.bar().savePreset ("Shared");
+    const auto file = first.bar().getPresetsFolder().getChildFile ("Shared.xml");
+    second.bar().refreshPresetList();
+    second.bar().selectPreset (names (second.bar()).indexOf ("Shared"));
+    EXPECT_FLOAT_EQ (real (second.processor, "TARGET"), -21.0f);
+
+    // The second instance is reading the file when the first one saves over it.
+    juce::FileInputStream reader (file);
+    ASSERT_TRUE (reader.openedOk());
+    const auto start = reader.readNextLine() + "\n";
+    setReal (first.processor, "TARGET", -5.0f);
+    first.bar().savePreset ("Shared");
+    press ("Yes");
+
+    auto targetIn = [] (const juce::String& text)
+    {
+        const auto xml = juce::parseXML (text);
+        const auto* param = xml != nullptr ? xml->getChildByAttribute ("id", "TARGET") : nullptr;
+        return param != nullptr ? param->getDoubleAttribute ("value") : 0.0;
+    };
+    EXPECT_DOUBLE_EQ (targetIn (start + reader.readEntireStreamAsString()), -21.0) << "the reader finishes the whole old preset";
+    EXPECT_DOUBLE_EQ (targetIn (file.loadFileAsString()), -5.0) << "a new reader gets the whole new one";
+    EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles), 1) << "nothing else left in the folder";
+
+    second.bar().selectPreset (names (second.bar()).indexOf ("Shared"));
+    EXPECT_FLOAT_EQ (real (second.processor, "TARGET"), -5.0f);
+    EXPECT_EQ (openDialog(), nullptr);
+}
+
+TEST (Dialogs, ClicksOnBypassToggleItAndNothingElse)
+{
+    EditorFixture e;
+    auto& window = *e.wrapper;
+    window.addToDesktop (0);
+    window.setVisible (true);
+    const auto* bypass = e.processor.apvts.getParameter ("BYPASS");
+    const auto button = e.ui().bypassButton.getBounds().toFloat();
+    auto dialogsOpen = [] { return juce::ModalComponentManager::getInstance()->getNumModalComponents(); };
+
+    for (int width : { 1000, 1250 })
+    {
+        window.setSize (width, width * 3 / 4);
+        pumpMessages();
+        for (float x : { 0.01f, 0.25f, 0.5f, 0.6f, 0.67f, 0.75f, 0.9f, 0.99f }) // across the button, the right third included
+            for (float y : { 0.1f, 0.5f, 0.9f })
+            {
+                const auto at = button.getRelativePoint (x, y);
+                const bool wasOn = bypass->getValue() > 0.5f;
+                click (window, at);
+                EXPECT_NE (bypass->getValue() > 0.5f, wasOn) << "click at " << at.toString() << " toggles bypass";
+                EXPECT_EQ (openDialog(), nullptr) << "click at " << at.toString();
+                EXPECT_EQ (dialogsOpen(), 0);
+            }
+    }
+
+    // The same kind of click on the maker's mark opens the About box.
+    click (window, { 965.0f, 16.0f });
+    auto* about = openDialog();
+    ASSERT_NE (about, nullptr);
+    EXPECT_EQ (about->getName(), "Vantorel");
+    press ("Close");
+    EXPECT_EQ (dialogsOpen(), 0);
+}
+
+TEST (Dialogs, TextFieldStandsOutFromTheDialog)
+{
+    EditorFixture e; // light theme
+    e.bar().saveButton.onClick();
+    auto* w = openDialog();
+    ASSERT_NE (w, nullptr);
+    auto* field = w->getTextEditor ("input");
+    ASSERT_NE (field, nullptr);
+    const auto image = w->createComponentSnapshot (w->getLocalBounds());
+    const auto centre = field->getBounds().getCentre();
+    const auto inside = image.getPixelAt (centre.x, centre.y), around = image.getPixelAt (centre.x, field->getY() - 4);
+    EXPECT_GE (contrast (inside, around), visibleContrast) << inside.toDisplayString (false) << " on " << around.toDisplayString (false);
+    press ("Cancel");
 }

@@ -1,8 +1,11 @@
+#include "support/Contrast.h"
 #include "visuals/VUMeter.h"
 #include "visuals/VantorelLookAndFeel.h"
 #include "visuals/WaveformDisplay.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace
 {
@@ -57,6 +60,46 @@ TEST (LookAndFeelPalette, TypefaceAndFonts)
     value.setName ("value");
     EXPECT_FLOAT_EQ (lf.getTextButtonFont (value, 20).getHeight(), 19.0f);
     EXPECT_FLOAT_EQ (lf.getTextButtonFont (other, 20).getHeight(), 12.0f);
+}
+
+TEST (LookAndFeelPalette, ControlsStandOutFromWhatTheySitOn)
+{
+    VantorelLookAndFeel lf;
+    struct Case
+    {
+        const char* what;
+        bool dark;
+        juce::Colour (*object) (const VantorelLookAndFeel&);
+        juce::Colour (*around) (const VantorelLookAndFeel&);
+    };
+    const Case cases[] = {
+        { "knob pointer on the knob", false, [] (const VantorelLookAndFeel& l) { return l.knobPointer(); }, [] (const VantorelLookAndFeel& l) { return l.panel(); } },
+        { "knob pointer on the knob", true, [] (const VantorelLookAndFeel& l) { return l.knobPointer(); }, [] (const VantorelLookAndFeel& l) { return l.panel(); } },
+        { "text field in a dialog", false, [] (const VantorelLookAndFeel& l) { return l.dialogTextFieldFill(); }, [] (const VantorelLookAndFeel& l) { return l.windowBackground(); } },
+    };
+    for (const auto& c : cases)
+    {
+        lf.darkTheme = c.dark;
+        EXPECT_GE (contrast (c.object (lf), c.around (lf)), visibleContrast) << c.what << (c.dark ? " (dark)" : " (light)");
+    }
+}
+
+TEST (LookAndFeelDrawing, KnobPointerStandsOutInBothThemes)
+{
+    VantorelLookAndFeel lf;
+    for (bool dark : { false, true })
+    {
+        lf.darkTheme = dark;
+        juce::Slider knob (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox);
+        knob.setLookAndFeel (&lf);
+        knob.setRange (0.0, 1.0);
+        knob.setValue (0.5); // the pointer straight up, on the bevel ring, 39 pixels above the centre
+        const auto image = render (knob, 100, 100);
+        knob.setLookAndFeel (nullptr);
+        const auto pointer = image.getPixelAt (50, 11);
+        EXPECT_GE (contrast (pointer, image.getPixelAt (44, 11)), visibleContrast) << "against the ring beside it, dark " << dark;
+        EXPECT_GE (contrast (pointer, image.getPixelAt (50, 50)), visibleContrast) << "against the face, dark " << dark;
+    }
 }
 
 TEST (LookAndFeelDrawing, KnobArcColourFollowsTheName)
@@ -166,6 +209,41 @@ TEST (WaveformDisplayTest, ViewRules)
 
     EXPECT_EQ (WaveformDisplay::thinningFor (360), 1);
     EXPECT_EQ (WaveformDisplay::thinningFor (1024), 3);
+}
+
+TEST (WaveformDisplayTest, NoGridLineRunsThroughAScaleLabel)
+{
+    VantorelLookAndFeel lf;
+    for (bool dark : { false, true })
+        for (float wheel : { 0.0f, -2.0f }) // the default view (12 dB steps) and the highest (6 dB steps)
+        {
+            lf.darkTheme = dark;
+            WaveformDisplay d;
+            d.setLookAndFeel (&lf);
+            d.scrollBy (wheel);
+            d.upperThreshold = -15.0f; // dashed lines away from every grid line
+            d.lowerThreshold = -27.0f;
+            const auto image = render (d, 1000, 345);
+            d.setLookAndFeel (nullptr);
+
+            // Rows are uniform across the graph except where a label is drawn; x = 20 has none.
+            auto textPixelsIn = [&image] (int top, int bottom)
+            {
+                int count = 0;
+                for (int y = juce::jmax (0, top); y <= juce::jmin (image.getHeight() - 1, bottom); ++y)
+                    for (int x = image.getWidth() - 70; x < image.getWidth() - 10; ++x)
+                        count += image.getPixelAt (x, y) != image.getPixelAt (20, y) ? 1 : 0;
+                return count;
+            };
+            const float step = d.gridStep();
+            for (float level = std::ceil (d.viewBottomDb / step) * step; level <= d.viewTopDb; level += step)
+            {
+                const int line = (int) d.yOf (level, 345.0f);
+                const auto where = juce::String (level) + " dB, dark " + juce::String ((int) dark) + ", wheel " + juce::String (wheel);
+                EXPECT_GT (textPixelsIn (line - 20, line + 20), 0) << "a label for the line at " << where;
+                EXPECT_EQ (textPixelsIn (line - 1, line + 1), 0) << "the line at " << where << " runs through text";
+            }
+        }
 }
 
 TEST (WaveformDisplayTest, PaintsThemeAndFallbackBackgrounds)
