@@ -14,17 +14,6 @@ float toDb (float gain, float floorDb)
 {
     return gain > 0.0f ? juce::jmax (floorDb, 20.0f * std::log10 (gain)) : floorDb;
 }
-
-// The engine's history starts as records of zeros, which would read as levels of 0 dB: before any
-// audio the graph would be full. A record still all zeros was never written, and is shown as the
-// silence it stands for. (Audio would have to measure exactly 0 LUFS with both peaks exactly at
-// full scale to write one; that record would then show as one silent point.)
-bool isUnwritten (const WaveformPoint& p)
-{
-    return p.inputLevel == 0.0f && p.outputLevel == 0.0f && p.loudness == 0.0f && p.reduction == 0.0f && p.increase == 0.0f;
-}
-
-constexpr WaveformPoint silence { WaveformDisplay::silenceDb, WaveformDisplay::silenceDb, WaveformDisplay::silenceDb, 0.0f, 0.0f };
 } // namespace
 
 void VantorelEditorComponent::setupKnob (juce::Slider& slider, juce::Label& title, const juce::String& titleText,
@@ -394,9 +383,6 @@ void VantorelEditorComponent::refreshFromFeed()
         for (auto* series : { &waveformDisplay.inputHistory, &waveformDisplay.outputHistory, &waveformDisplay.loudnessHistory,
                               &waveformDisplay.gainReductionHistory, &waveformDisplay.gainIncreaseHistory })
             series->resize ((size_t) n);
-    for (auto& point : points)
-        if (isUnwritten (point))
-            point = silence;
     for (int i = 0; i < n; ++i)
     {
         waveformDisplay.inputHistory[(size_t) i] = points[i].inputLevel;

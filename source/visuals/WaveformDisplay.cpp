@@ -111,7 +111,7 @@ void WaveformDisplay::drawGainTrace (juce::Graphics& g, const std::vector<float>
 {
     // Without any gain change there is nothing to show; the trace would only retrace the 0 dB or
     // -40 dB line, and a graph of silence would not look empty.
-    if (std::all_of (values.begin(), values.end(), [] (float v) { return v == 0.0f; }))
+    if (std::all_of (values.begin(), values.end(), [] (float v) { return juce::exactlyEqual (v, 0.0f); }))
         return;
     // Reduction hangs below 0 dB by its amount; increase rises above -40 dB by its amount.
     const auto p = reduction ? curve (values, w, h, 0.0f, -1.0f) : curve (values, w, h, -40.0f, 1.0f);
