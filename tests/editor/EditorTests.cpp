@@ -355,3 +355,29 @@ TEST (Editor, IdleGraphLooksLikeSilence)
     EXPECT_FLOAT_EQ (graph.inputHistory.front(), -96.0f);
     EXPECT_FLOAT_EQ (graph.outputHistory.front(), -96.0f);
 }
+
+// At 64-sample blocks twelve blocks pass between two refreshes: an over in any one of them shows
+// on the meter's held peak and its readout.
+TEST (Editor, AShortOverInSmallBlocksReachesTheHeldPeak)
+{
+    for (int overBlock = 0; overBlock < 12; ++overBlock)
+    {
+        Editor e;
+        prepareLikeAHost (e.processor, 48000.0, 64);
+        auto& ui = e.ui();
+        ui.refreshFromFeed();
+        juce::AudioBuffer<float> buffer (2, 64 * 40); // the meters hear the audio after the lookahead
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                buffer.setSample (ch, i, (i / 64 == overBlock && i % 64 == 30) ? 1.4f : 0.05f * std::sin (0.1f * (float) i));
+        juce::MidiBuffer midi;
+        for (int start = 0; start < buffer.getNumSamples(); start += 64)
+        {
+            juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 2, start, 64);
+            e.processor.processBlock (block, midi);
+        }
+        ui.refreshFromFeed();
+        EXPECT_NEAR (ui.inputPeakHoldL, 20.0f * std::log10 (1.4f), 0.01f) << "over in block " << overBlock;
+        EXPECT_EQ (ui.inputPeakLabel.getText(), "+2.9") << "over in block " << overBlock;
+    }
+}
