@@ -35,7 +35,7 @@ double AutoGain::levelDb (const LoudnessMeter& meter, int numChannels) noexcept
     return sum > 0.0 ? std::max (-192.0, 10.0 * std::log10 (sum)) : -192.0;
 }
 
-void AutoGain::measure (int numChannels, int n, float amountInForce) noexcept
+void AutoGain::measure (int numChannels, int n, const float* appliedFactors, float appliedFactor) noexcept
 {
     const int channels = juce::jmin (numChannels, 2);
     if (channels < 1 || n <= 0)
@@ -43,11 +43,16 @@ void AutoGain::measure (int numChannels, int n, float amountInForce) noexcept
 
     // The processed copy as it was before the correction: the K-weighting is linear, so scaling
     // the copy is the same as measuring without the correction.
-    if (! juce::exactlyEqual (amountInForce, 0.0f))
+    for (int ch = 0; ch < channels; ++ch)
     {
-        const double undo = std::exp (-static_cast<double> (amountInForce) * std::log (10.0) / 20.0);
-        for (int ch = 0; ch < channels; ++ch)
-            juce::FloatVectorOperations::multiply (outputWork.getWritePointer (ch), undo, n);
+        double* y = outputWork.getWritePointer (ch);
+        if (appliedFactors != nullptr)
+        {
+            for (int i = 0; i < n; ++i)
+                y[i] = appliedFactors[i] > 0.0f ? y[i] / static_cast<double> (appliedFactors[i]) : 0.0;
+        }
+        else if (! juce::exactlyEqual (appliedFactor, 1.0f) && appliedFactor > 0.0f)
+            juce::FloatVectorOperations::multiply (y, 1.0 / static_cast<double> (appliedFactor), n);
     }
 
     preMeter.processMeanSquare (inputWork, channels, n);

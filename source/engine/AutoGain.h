@@ -49,9 +49,9 @@ public:
     }
 
     // Measures the block's copies in the work buffers (before the dynamics and after the gain
-    // stage, which applied 'amountInForce' dB of correction) and updates the amount while the
-    // window runs.
-    void measure (int numChannels, int n, float amountInForce) noexcept;
+    // stage, which applied the correction as a factor: per sample while it glided, else the one
+    // given) and updates the amount while the window runs.
+    void measure (int numChannels, int n, const float* appliedFactors, float appliedFactor) noexcept;
 
 private:
     static double levelDb (const LoudnessMeter& meter, int numChannels) noexcept;

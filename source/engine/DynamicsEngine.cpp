@@ -184,7 +184,18 @@ void DynamicsEngine::prepare (double newSampleRate, int newMaximumBlockSize)
     sidechainFilter.cutoff = settings.cutoffHz.load();
     sidechainFilter.prepare (sampleRate);
 
+    mixStage.setGlide (juce::jmax (1, static_cast<int> (gainGlideSeconds * sampleRate)));
     mixStage.prepare (maximumBlockSize);
+    mixStage.setMix (settings.mix.load());
+    inputGlide.reset (sampleRate, gainGlideSeconds);
+    makeupGlide.reset (sampleRate, gainGlideSeconds);
+    autoGainGlide.reset (sampleRate, autoGainGlideSeconds);
+    inputGlide.setCurrentAndTargetValue (settings.inputGain.load());
+    makeupGlide.setCurrentAndTargetValue (settings.makeupGain.load());
+    autoGainGlide.setCurrentAndTargetValue (std::exp (autoGain.amount * 0.11512925f));
+    inputGains.setSize (1, maximumBlockSize, false, false, false);
+    outputGains.setSize (1, maximumBlockSize, false, false, false);
+    autoGainFactors.setSize (1, maximumBlockSize, false, false, false);
     mixStage.setBypassFade (juce::jmax (1, static_cast<int> (bypassFadeSeconds * sampleRate)));
     mixStage.setBypassed (settings.bypassed.load(), true);
     wetPathIdle = mixStage.isFullyBypassed();
@@ -219,6 +230,9 @@ void DynamicsEngine::release()
     upwardGain.setSize (0, 0);
     downwardGain.setSize (0, 0);
     stageGain.setSize (0, 0);
+    inputGains.setSize (0, 0);
+    outputGains.setSize (0, 0);
+    autoGainFactors.setSize (0, 0);
     waveformInput.setSize (0, 0);
     loudnessWork.setSize (0, 0);
     ballistics.reset();
@@ -374,15 +388,16 @@ void DynamicsEngine::process (float* const* channels, int numChannels, int numSa
 
 void DynamicsEngine::processChunk (float* const* channels, int k, int n) noexcept
 {
-    // 1. Snapshot of the scalar settings for the whole block.
+    // 1. Snapshot of the scalar settings for the whole block; gains glide towards theirs.
     inputGain = settings.inputGain.load (std::memory_order_relaxed);
     makeupGain = settings.makeupGain.load (std::memory_order_relaxed);
     clipperOn = settings.clipperOn.load (std::memory_order_relaxed);
     clipperMode = settings.clipperMode.load (std::memory_order_relaxed);
     autoGainOn = settings.autoGainOn.load (std::memory_order_relaxed);
     autoGain.active = autoGainOn;
-    mixStage.setMix (settings.mix.load (std::memory_order_relaxed));
+    mixStage.setMixTarget (settings.mix.load (std::memory_order_relaxed));
     mixStage.setBypassed (settings.bypassed.load (std::memory_order_relaxed));
+    updateGainGlides (n);
 
     if (mixStage.isFullyBypassed())
     {
@@ -406,7 +421,10 @@ void DynamicsEngine::processChunk (float* const* channels, int k, int n) noexcep
     lookaheadDelay.process (channels, k, n);
     mixStage.storeDry (channels, k, n);
     dryDelay.process (mixStage.dry.getArrayOfWritePointers(), k, n);
-    if (! juce::exactlyEqual (inputGain, 1.0f))
+    if (inputGliding)
+        for (int ch = 0; ch < k; ++ch)
+            juce::FloatVectorOperations::multiply (channels[ch], inputGains.getReadPointer (0), n);
+    else if (! juce::exactlyEqual (inputGain, 1.0f))
         for (int ch = 0; ch < k; ++ch)
             juce::FloatVectorOperations::multiply (channels[ch], inputGain, n);
 
@@ -417,19 +435,14 @@ void DynamicsEngine::processChunk (float* const* channels, int k, int n) noexcep
     if (autoGainOn)
         copySanitised (channels, k, n, autoGain.inputWork);
 
-    // 14. Output gain: makeup and auto gain, summed in dB.
-    const float makeupDb = makeupGain > 0.0f ? juce::jmax (-100.0f, 20.0f * std::log10 (makeupGain)) : -100.0f;
-    const float outputDb = makeupDb + autoGain.amount;
-    const float outputGain = outputDb > -100.0f ? std::pow (10.0f, outputDb / 20.0f) : 0.0f;
-
-    // 15. Gain stage, at the base rate or oversampled.
-    applyGainStage (channels, k, n, outputGain);
+    // 14.-15. Gain stage (envelope, makeup and auto gain), at the base rate or oversampled.
+    applyGainStage (channels, k, n);
 
     // 16. Auto gain measures before and after the dynamics; its amount applies from the next block.
     if (autoGainOn)
     {
         copySanitised (channels, k, n, autoGain.outputWork);
-        autoGain.measure (k, n, autoGain.amount);
+        autoGain.measure (k, n, autoGainGliding ? autoGainFactors.getReadPointer (0) : nullptr, autoGainGlide.getCurrentValue());
         feed.autoGainAmount.store (autoGain.amount, std::memory_order_relaxed);
     }
 
@@ -505,13 +518,50 @@ void DynamicsEngine::copySanitised (const float* const* channels, int k, int n, 
     }
 }
 
+// The gains this block applies: each glide's values per sample while it moves. The output gain
+// is makeup times the auto-gain correction (a makeup of -100 dB or less is silence).
+void DynamicsEngine::updateGainGlides (int n) noexcept
+{
+    auto run = [n] (juce::SmoothedValue<float>& glide, float target, juce::AudioBuffer<float>& values)
+    {
+        glide.setTargetValue (target);
+        if (! glide.isSmoothing())
+            return false;
+        float* v = values.getWritePointer (0);
+        for (int i = 0; i < n; ++i)
+            v[i] = glide.getNextValue();
+        return true;
+    };
+
+    constexpr float ln10Over20 = 0.11512925464970228f;
+    inputGliding = run (inputGlide, inputGain, inputGains);
+    inputGain = inputGlide.getCurrentValue();
+    const bool makeupGliding = run (makeupGlide, makeupGain, outputGains);
+    autoGainGliding = run (autoGainGlide, std::exp (autoGain.amount * ln10Over20), autoGainFactors);
+
+    outputGliding = makeupGliding || autoGainGliding;
+    outputGain = makeupGlide.getCurrentValue() * autoGainGlide.getCurrentValue();
+    if (! outputGliding)
+        return;
+
+    float* out = outputGains.getWritePointer (0);
+    if (! makeupGliding)
+        juce::FloatVectorOperations::fill (out, makeupGlide.getCurrentValue(), n);
+    if (autoGainGliding)
+        juce::FloatVectorOperations::multiply (out, autoGainFactors.getReadPointer (0), n);
+    else
+        juce::FloatVectorOperations::multiply (out, autoGainGlide.getCurrentValue(), n);
+}
+
 void DynamicsEngine::buildSidechain (float* const* channels, int k, int n) noexcept
 {
     float* const sc = sidechain.getWritePointer (0);
-    const float scale = inputGain / static_cast<float> (k);
+    const float scale = (inputGliding ? 1.0f : inputGain) / static_cast<float> (k);
     juce::FloatVectorOperations::copyWithMultiply (sc, channels[0], scale, n);
     for (int ch = 1; ch < k; ++ch)
         juce::FloatVectorOperations::addWithMultiply (sc, channels[ch], scale, n);
+    if (inputGliding)
+        juce::FloatVectorOperations::multiply (sc, inputGains.getReadPointer (0), n);
 
     // A NaN or infinite input sample must not poison the filters, the detector's running sum or
     // the envelope: it is taken as silence. Absurd finite levels are capped at +80 dBFS so that
@@ -541,12 +591,12 @@ void DynamicsEngine::computeGainEnvelope (int n) noexcept
     ballistics.process (sc, n);
 }
 
-void DynamicsEngine::applyGainStage (float* const* channels, int k, int n, float outputGain) noexcept
+void DynamicsEngine::applyGainStage (float* const* channels, int k, int n) noexcept
 {
     const int choice = oversamplers.activeChoice;
     if (choice == 0)
     {
-        gainStage (channels, k, n, nullptr, outputGain);
+        gainStage (channels, k, n, nullptr);
         return;
     }
 
@@ -555,7 +605,7 @@ void DynamicsEngine::applyGainStage (float* const* channels, int k, int n, float
         return;
 
     float* const* up = os->processUp (channels, k, n);
-    gainStage (up, k, n * os->getFactor(), os, outputGain);
+    gainStage (up, k, n * os->getFactor(), os);
     os->processDown (channels, k, n);
 
     // A non-finite sample leaves the oversampler's filters unusable until they are cleared.
@@ -570,17 +620,26 @@ void DynamicsEngine::applyGainStage (float* const* channels, int k, int n, float
     }
 }
 
-void DynamicsEngine::gainStage (float* const* channels, int k, int m, Oversampler* os, float outputGain) noexcept
+void DynamicsEngine::gainStage (float* const* channels, int k, int m, Oversampler* os) noexcept
 {
     // The envelope times the output gain, at this stage's rate: linearly interpolated between
     // base-rate values when oversampled, the last ones held (nothing is known of the next block).
+    // A gliding output gain is folded into the envelope first.
     const float* envelope = sidechain.getReadPointer (0);
+    float outputFactor = outputGain;
+    if (outputGliding)
+    {
+        float* combined = outputGains.getWritePointer (0);
+        juce::FloatVectorOperations::multiply (combined, envelope, m / (os != nullptr ? os->getFactor() : 1));
+        envelope = combined;
+        outputFactor = 1.0f;
+    }
     float* gain = stageGain.getWritePointer (0);
     const int factor = os != nullptr ? os->getFactor() : 1;
     const int n = m / factor;
     if (factor == 1)
     {
-        juce::FloatVectorOperations::copyWithMultiply (gain, envelope, outputGain, m);
+        juce::FloatVectorOperations::copyWithMultiply (gain, envelope, outputFactor, m);
         lastStageGain = gain[m - 1];
     }
     else
@@ -593,7 +652,7 @@ void DynamicsEngine::gainStage (float* const* channels, int k, int m, Oversample
             for (int f = 0; f < factor; ++f)
             {
                 const float t = static_cast<float> (f) * inverseFactor;
-                gain[i * factor + f] = (g0 + (g1 - g0) * t) * outputGain;
+                gain[i * factor + f] = (g0 + (g1 - g0) * t) * outputFactor;
             }
         }
         // The up filters delay the audio; the gain computed for it is delayed alike, so that it

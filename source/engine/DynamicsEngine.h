@@ -84,6 +84,10 @@ public:
     // Bypass fades linearly: the two signals are the same audio at different gains, so a linear
     // crossfade keeps the level between them where an equal-power one would bulge.
     static constexpr double bypassFadeSeconds = 0.02;
+    // INPUT, MAKEUP and MIX move to a new value along a line this long, so that neither a change
+    // nor a stepped automation ramp clicks; auto gain glides over its update period instead.
+    static constexpr double gainGlideSeconds = 0.02;
+    static constexpr double autoGainGlideSeconds = 0.05;
 
     // Settings as the audio thread last applied them.
     float getLookahead() const noexcept { return lookaheadMs; }
@@ -120,8 +124,9 @@ private:
     void processChunk (float* const* channels, int numChannels, int numSamples) noexcept;
     void buildSidechain (float* const* channels, int numChannels, int numSamples) noexcept;
     void computeGainEnvelope (int numSamples) noexcept;
-    void applyGainStage (float* const* channels, int numChannels, int numSamples, float outputGain) noexcept;
-    void gainStage (float* const* channels, int numChannels, int numSamples, Oversampler* os, float outputGain) noexcept;
+    void updateGainGlides (int numSamples) noexcept;
+    void applyGainStage (float* const* channels, int numChannels, int numSamples) noexcept;
+    void gainStage (float* const* channels, int numChannels, int numSamples, Oversampler* os) noexcept;
     void publishLevels (const float* const* channels, int numChannels, int numSamples,
                         std::atomic<float>* peak, std::atomic<float>* rms) noexcept;
     void publishGainsAndLoudness (const float* const* channels, int numChannels, int numSamples) noexcept;
@@ -151,6 +156,13 @@ private:
     juce::AudioBuffer<float> stageGain; // envelope x output gain, at the gain stage's rate
     juce::AudioBuffer<float> waveformInput;
     juce::AudioBuffer<double> loudnessWork;
+
+    // Gain glides (linear factors). While one moves, its values per sample are in the buffers
+    // below; otherwise the constant current value is used.
+    juce::SmoothedValue<float> inputGlide { 1.0f }, makeupGlide { 1.0f }, autoGainGlide { 1.0f };
+    juce::AudioBuffer<float> inputGains, outputGains, autoGainFactors;
+    bool inputGliding = false, outputGliding = false, autoGainGliding = false;
+    float outputGain = 1.0f; // makeup x auto gain, when neither glides
 
     float smoothedLoudness = -72.0f;
     float lastStageGain = 1.0f; // the gain stage's last gain, to refill an oversampler's control delay

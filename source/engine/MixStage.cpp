@@ -4,19 +4,37 @@ void MixStage::prepare (int maximumBlockSize)
 {
     dry.setSize (2, juce::jmax (1, maximumBlockSize), false, false, false);
     dry.clear();
+    fades.setSize (2, juce::jmax (1, maximumBlockSize), false, false, false);
     setMix (mix);
 }
 
 void MixStage::release()
 {
     dry.setSize (0, 0);
+    fades.setSize (0, 0);
 }
 
 void MixStage::setMix (float newMix) noexcept
 {
-    mix = juce::jlimit (0.0f, 1.0f, newMix);
+    setGains (juce::jlimit (0.0f, 1.0f, newMix));
+    mixRamp.reset (glideSamples);
+    mixRamp.setCurrentAndTargetValue (mix);
+}
+
+void MixStage::setGains (float newMix) noexcept
+{
+    mix = newMix;
     wetGain = mix;
     dryGain = 1.0f - mix;
+}
+
+void MixStage::setMixTarget (float newMix) noexcept
+{
+    const float target = juce::jlimit (0.0f, 1.0f, newMix);
+    if (juce::exactlyEqual (target, mixRamp.getTargetValue()))
+        return;
+    mixRamp.reset (glideSamples);
+    mixRamp.setTargetValue (target);
 }
 
 void MixStage::storeDry (const float* const* channels, int numChannels, int numSamples) noexcept
@@ -28,24 +46,32 @@ void MixStage::storeDry (const float* const* channels, int numChannels, int numS
 void MixStage::mixInto (float* const* channels, int numChannels, int numSamples) noexcept
 {
     const int k = juce::jmin (numChannels, dry.getNumChannels());
+    const bool fading = ! juce::exactlyEqual (bypassAmount, bypassTarget) || bypassAmount > 0.0f || mixRamp.isSmoothing();
 
-    if (! juce::exactlyEqual (bypassAmount, bypassTarget) || bypassAmount > 0.0f)
+    if (fading && fades.getNumSamples() >= numSamples)
     {
-        // Crossfade between the mixed output and the dry copy: out = (1 - b) x mixed + b x dry.
-        float b = bypassAmount;
+        // The mix and the bypass amount, sample by sample, for every channel alike:
+        // out = (1 - b) x (m x processed + (1 - m) x dry) + b x dry.
+        float* m = fades.getWritePointer (0);
+        float* b = fades.getWritePointer (1);
+        for (int i = 0; i < numSamples; ++i)
+        {
+            m[i] = mixRamp.getNextValue();
+            bypassAmount = bypassAmount < bypassTarget ? juce::jmin (bypassTarget, bypassAmount + bypassStep)
+                                                       : juce::jmax (bypassTarget, bypassAmount - bypassStep);
+            b[i] = bypassAmount;
+        }
+        setGains (mixRamp.getCurrentValue());
         for (int ch = 0; ch < k; ++ch)
         {
             float* x = channels[ch];
             const float* d = dry.getReadPointer (ch);
-            b = bypassAmount;
             for (int i = 0; i < numSamples; ++i)
             {
-                b = b < bypassTarget ? juce::jmin (bypassTarget, b + bypassStep) : juce::jmax (bypassTarget, b - bypassStep);
-                const float mixed = wetGain * x[i] + dryGain * d[i];
-                x[i] = mixed + b * (d[i] - mixed);
+                const float mixed = m[i] * x[i] + (1.0f - m[i]) * d[i];
+                x[i] = mixed + b[i] * (d[i] - mixed);
             }
         }
-        bypassAmount = b;
         return;
     }
 

@@ -14,7 +14,10 @@ public:
 
     void prepare (int maximumBlockSize);
     void release();
+    // Jumps to a mix (preparing, tests); setMixTarget() glides to one over the glide length.
     void setMix (float newMix) noexcept;
+    void setMixTarget (float newMix) noexcept;
+    void setGlide (int samples) noexcept { glideSamples = juce::jmax (1, samples); }
 
     // Bypass moves the output towards the dry copy (and back) over the fade length, linearly;
     // a change mid-fade turns round from where the fade is. 'immediately' skips the fade.
@@ -33,5 +36,10 @@ public:
     juce::AudioBuffer<float> dry;
 
 private:
+    void setGains (float newMix) noexcept;
+
     float bypassAmount = 0.0f, bypassTarget = 0.0f, bypassStep = 1.0f;
+    juce::SmoothedValue<float> mixRamp { 1.0f };
+    int glideSamples = 1;
+    juce::AudioBuffer<float> fades; // per sample while a fade runs: the mix, then the bypass amount
 };

@@ -12,10 +12,11 @@ juce::AudioBuffer<float> sine (int channels, int n, double rate, double hz, floa
                               { return amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * hz * i / rate); });
 }
 
-std::unique_ptr<DynamicsEngine> neutralEngine (double rate, int block)
+std::unique_ptr<DynamicsEngine> neutralEngine (double rate, int block, float makeup = 1.0f)
 {
     auto engine = makeDefaultEngine();
     makeDynamicsNeutral (*engine);
+    engine->setMakeupGain (makeup); // set before prepare: in force from the start, no glide
     engine->prepare (rate, block);
     return engine;
 }
@@ -96,8 +97,7 @@ TEST (AutoGainTest, WindowAndPeriodSamples)
 
 TEST (AutoGainTest, RestoresTheLevelLostInProcessingThenFreezes)
 {
-    auto engine = neutralEngine (48000.0, 512);
-    engine->setMakeupGain (std::pow (10.0f, -6.0f / 20.0f)); // the processing lowers the level by 6 dB
+    auto engine = neutralEngine (48000.0, 512, std::pow (10.0f, -6.0f / 20.0f)); // the processing lowers the level by 6 dB
     engine->setAutoGain (true);
 
     auto buffer = sine (2, 48000 * 3, 48000.0, 440.0, 0.5f);
@@ -120,8 +120,7 @@ TEST (AutoGainTest, RestoresTheLevelLostInProcessingThenFreezes)
 
 TEST (AutoGainTest, AmountIsLimitedToTwentyFourDecibels)
 {
-    auto engine = neutralEngine (44100.0, 256);
-    engine->setMakeupGain (std::pow (10.0f, -36.0f / 20.0f));
+    auto engine = neutralEngine (44100.0, 256, std::pow (10.0f, -36.0f / 20.0f));
     engine->setAutoGain (true);
     auto buffer = sine (2, 44100, 44100.0, 440.0, 0.5f);
     std::vector<float> amounts;
@@ -135,20 +134,24 @@ TEST (AutoGainTest, AmountIsLimitedToTwentyFourDecibels)
         ASSERT_LE (std::abs (a), 24.0f);
 }
 
-TEST (AutoGainTest, SwitchingOffGivesZeroFromTheNextBlock)
+TEST (AutoGainTest, SwitchingOffGlidesBackToZero)
 {
-    auto engine = neutralEngine (48000.0, 512);
-    engine->setMakeupGain (0.5f);
+    auto engine = neutralEngine (48000.0, 512, 0.5f);
     engine->setAutoGain (true);
     auto buffer = sine (2, 4096, 48000.0, 440.0, 0.5f);
     processInBlocks (*engine, buffer, 512);
     EXPECT_GT (engine->feed.autoGainAmount.load(), 1.0f);
 
+    // The readout shows 0 dB at once; the audio glides there over the 50 ms update period and
+    // then carries the makeup alone, exactly.
     engine->setAutoGain (false);
-    auto next = sine (2, 512, 48000.0, 440.0, 0.5f);
-    engine->process (next);
+    auto next = sine (2, 4096, 48000.0, 440.0, 0.5f);
+    processInBlocks (*engine, next, 512);
     EXPECT_EQ (engine->feed.autoGainAmount.load(), 0.0f);
-    EXPECT_NEAR (next.getSample (0, 100), 0.5f * 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * 440.0 * 100 / 48000.0), 1e-5f);
+    const auto expected = [] (int i) { return 0.5f * 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * 440.0 * i / 48000.0); };
+    EXPECT_GT (std::abs (next.getSample (0, 20)), std::abs (expected (20)) * 1.05f) << "still gliding";
+    for (int i = 2400; i < 4096; ++i)
+        ASSERT_NEAR (next.getSample (0, i), expected (i), 1e-5f) << i;
 }
 
 TEST (MeterFeedTest, RecordsAreCompletedEvery800SamplesAt48k)

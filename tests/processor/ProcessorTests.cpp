@@ -126,9 +126,9 @@ TEST (Processor, BypassIsABitExactDelayByTheReportedLatency)
 TEST (Processor, MixAndInputGainReachTheEngine)
 {
     VantorelAudioProcessor p;
-    prepareLikeAHost (p, 48000.0, 256);
     setReal (p, "INPUT", 12.0f);
     setReal (p, "MIX", 0.0f);
+    prepareLikeAHost (p, 48000.0, 256);
     auto buffer = TestSignals::make (2, 3000, TestSignals::ramp);
     run (p, buffer, 256);
     for (int i = 960; i < 3000; ++i)
@@ -138,8 +138,8 @@ TEST (Processor, MixAndInputGainReachTheEngine)
 TEST (Processor, BlocksLongerThanPreparedAreProcessedWhole)
 {
     VantorelAudioProcessor p;
-    prepareLikeAHost (p, 48000.0, 64);
     setReal (p, "MIX", 0.0f);
+    prepareLikeAHost (p, 48000.0, 64);
     auto buffer = TestSignals::make (2, 5000, TestSignals::ramp);
     juce::MidiBuffer midi;
     p.processBlock (buffer, midi);
