@@ -194,6 +194,12 @@ void DynamicsEngine::prepare (double newSampleRate, int newMaximumBlockSize)
     makeupGlide.setCurrentAndTargetValue (settings.makeupGain.load());
     autoGainGlide.setCurrentAndTargetValue (std::exp (autoGain.amount * 0.11512925f));
     inputGains.setSize (1, maximumBlockSize, false, false, false);
+    clipScratch.setSize (2, maximumBlockSize * 8, false, false, false);
+    clipFadeSamples = juce::jmax (1, static_cast<int> (clipperFadeSeconds * sampleRate));
+    clipShape = settings.clipperOn.load() ? settings.clipperMode.load() : -1;
+    clipFadeRemaining = 0;
+    lookaheadDelay.setFadeLength (static_cast<int> (gainGlideSeconds * sampleRate));
+    alignmentDelay.setFadeLength (static_cast<int> (gainGlideSeconds * sampleRate));
     outputGains.setSize (1, maximumBlockSize, false, false, false);
     autoGainFactors.setSize (1, maximumBlockSize, false, false, false);
     mixStage.setBypassFade (juce::jmax (1, static_cast<int> (bypassFadeSeconds * sampleRate)));
@@ -221,6 +227,8 @@ void DynamicsEngine::prepare (double newSampleRate, int newMaximumBlockSize)
                                               | PendingSettings::autoGainRestored;
     constexpr std::uint32_t notOnPrepare = autoGainChanges | PendingSettings::detectorChanged | PendingSettings::clearRequested;
     applyPendingSettings ((~notOnPrepare) | (pending & autoGainChanges));
+    lookaheadDelay.cancelFade(); // a fresh start: the delays are simply what the settings say
+    alignmentDelay.cancelFade();
 }
 
 void DynamicsEngine::release()
@@ -231,6 +239,7 @@ void DynamicsEngine::release()
     downwardGain.setSize (0, 0);
     stageGain.setSize (0, 0);
     inputGains.setSize (0, 0);
+    clipScratch.setSize (0, 0);
     outputGains.setSize (0, 0);
     autoGainFactors.setSize (0, 0);
     waveformInput.setSize (0, 0);
@@ -393,6 +402,12 @@ void DynamicsEngine::processChunk (float* const* channels, int k, int n) noexcep
     makeupGain = settings.makeupGain.load (std::memory_order_relaxed);
     clipperOn = settings.clipperOn.load (std::memory_order_relaxed);
     clipperMode = settings.clipperMode.load (std::memory_order_relaxed);
+    if (const int shape = clipperOn ? clipperMode : -1; shape != clipShape)
+    {
+        clipPrevious = clipShape;
+        clipShape = shape;
+        clipFadeRemaining = clipFadeSamples;
+    }
     autoGainOn = settings.autoGainOn.load (std::memory_order_relaxed);
     autoGain.active = autoGainOn;
     mixStage.setMixTarget (settings.mix.load (std::memory_order_relaxed));
@@ -664,9 +679,39 @@ void DynamicsEngine::gainStage (float* const* channels, int k, int m, Oversample
     for (int ch = 0; ch < k; ++ch)
         juce::FloatVectorOperations::multiply (channels[ch], gain, m);
 
-    if (clipperOn)
+    clip (channels, k, m, factor);
+}
+
+void DynamicsEngine::clip (float* const* channels, int k, int m, int factor) noexcept
+{
+    auto apply = [this] (int shape, float* const* x, int numChannels, int length)
     {
-        clipper.mode = clipperMode;
-        clipper.process (channels, k, m);
+        if (shape < 0)
+            return;
+        clipper.mode = shape;
+        clipper.process (x, numChannels, length);
+    };
+
+    if (clipFadeRemaining <= 0 || clipScratch.getNumSamples() < m)
+    {
+        apply (clipShape, channels, k, m);
+        return;
     }
+
+    // Both clippers on the same samples, blended from the old to the new.
+    float* scratch[2] = { clipScratch.getWritePointer (0), clipScratch.getWritePointer (1) };
+    for (int ch = 0; ch < k; ++ch)
+        juce::FloatVectorOperations::copy (scratch[ch], channels[ch], m);
+    apply (clipPrevious, channels, k, m);
+    apply (clipShape, scratch, k, m);
+
+    const float step = 1.0f / static_cast<float> (clipFadeSamples * factor);
+    const int remaining = clipFadeRemaining * factor;
+    for (int ch = 0; ch < k; ++ch)
+        for (int i = 0; i < m; ++i)
+        {
+            channels[ch][i] = i < remaining ? channels[ch][i] + (scratch[ch][i] - channels[ch][i]) * (1.0f - static_cast<float> (remaining - i) * step)
+                                            : scratch[ch][i];
+        }
+    clipFadeRemaining = juce::jmax (0, clipFadeRemaining - m / factor);
 }

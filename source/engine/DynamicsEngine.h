@@ -88,6 +88,8 @@ public:
     // nor a stepped automation ramp clicks; auto gain glides over its update period instead.
     static constexpr double gainGlideSeconds = 0.02;
     static constexpr double autoGainGlideSeconds = 0.05;
+    // A change of clipper (off, soft, hard) crossfades between the two over this time.
+    static constexpr double clipperFadeSeconds = 0.005;
 
     // Settings as the audio thread last applied them.
     float getLookahead() const noexcept { return lookaheadMs; }
@@ -127,6 +129,7 @@ private:
     void updateGainGlides (int numSamples) noexcept;
     void applyGainStage (float* const* channels, int numChannels, int numSamples) noexcept;
     void gainStage (float* const* channels, int numChannels, int numSamples, Oversampler* os) noexcept;
+    void clip (float* const* channels, int numChannels, int numSamples, int factor) noexcept;
     void publishLevels (const float* const* channels, int numChannels, int numSamples,
                         std::atomic<float>* peak, std::atomic<float>* rms) noexcept;
     void publishGainsAndLoudness (const float* const* channels, int numChannels, int numSamples) noexcept;
@@ -163,6 +166,11 @@ private:
     juce::AudioBuffer<float> inputGains, outputGains, autoGainFactors;
     bool inputGliding = false, outputGliding = false, autoGainGliding = false;
     float outputGain = 1.0f; // makeup x auto gain, when neither glides
+
+    // The clipper in place (-1 none, else Clipper::Mode) and, while a change fades, the one before.
+    int clipShape = -1, clipPrevious = -1;
+    int clipFadeRemaining = 0, clipFadeSamples = 1; // base-rate samples
+    juce::AudioBuffer<float> clipScratch;
 
     float smoothedLoudness = -72.0f;
     float lastStageGain = 1.0f; // the gain stage's last gain, to refill an oversampler's control delay

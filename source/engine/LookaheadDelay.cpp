@@ -15,19 +15,32 @@ void LookaheadDelay::prepare (double newSampleRate, int capacitySamples)
 
 void LookaheadDelay::setDelay (int samples) noexcept
 {
-    delay = juce::jlimit (0, capacity, samples);
+    const int newDelay = juce::jlimit (0, capacity, samples);
+    if (newDelay == delay)
+        return;
+    // Only between two running taps: at a delay of 0 the ring is not kept up to date.
+    const bool fade = fadeLength > 0 && delay > 0 && newDelay > 0;
+    previousDelay = fade ? (fadeRemaining > 0 ? previousDelay : delay) : 0;
+    fadeRemaining = fade ? fadeLength : 0;
+    delay = newDelay;
 }
 
 void LookaheadDelay::reset() noexcept
 {
     ring.clear();
     writePosition = 0;
+    fadeRemaining = 0;
 }
 
 void LookaheadDelay::process (float* const* channels, int numChannels, int numSamples) noexcept
 {
     if (delay <= 0 || capacity <= 0 || numSamples <= 0)
         return;
+    if (fadeRemaining > 0)
+    {
+        processFading (channels, numChannels, numSamples);
+        return;
+    }
 
     const int m = capacity;
     const int channelsToRun = juce::jmin (numChannels, ring.getNumChannels());
@@ -62,5 +75,34 @@ void LookaheadDelay::process (float* const* channels, int numChannels, int numSa
         }
     }
 
+    writePosition = static_cast<int> ((writePosition + static_cast<long long> (numSamples)) % m);
+}
+
+// Both taps read, sample by sample (read before write, as above), and blended linearly from the
+// old to the new over the fade.
+void LookaheadDelay::processFading (float* const* channels, int numChannels, int numSamples) noexcept
+{
+    const int m = capacity;
+    const int channelsToRun = juce::jmin (numChannels, ring.getNumChannels());
+    const float step = 1.0f / static_cast<float> (fadeLength);
+    for (int ch = 0; ch < channelsToRun; ++ch)
+    {
+        float* const data = channels[ch];
+        float* const store = ring.getWritePointer (ch);
+        int w = writePosition;
+        int remaining = fadeRemaining;
+        for (int j = 0; j < numSamples; ++j)
+        {
+            const float next = store[(w + m - delay) % m];
+            const float old = store[(w + m - previousDelay) % m];
+            store[w] = data[j];
+            data[j] = remaining > 0 ? old + (next - old) * (1.0f - static_cast<float> (remaining) * step) : next;
+            if (remaining > 0)
+                --remaining;
+            if (++w == m)
+                w = 0;
+        }
+    }
+    fadeRemaining = juce::jmax (0, fadeRemaining - numSamples);
     writePosition = static_cast<int> ((writePosition + static_cast<long long> (numSamples)) % m);
 }

@@ -3,7 +3,9 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 // A two-channel delay line of fixed capacity. The read happens before the write, so a delay equal
-// to the capacity delays by exactly that many samples. A new delay takes effect at the next block.
+// to the capacity delays by exactly that many samples. A new delay takes effect at the next block;
+// with a fade length set, a change between two delays above zero crossfades from the old tap to
+// the new one instead of jumping, so the audio does not skip or repeat with a click.
 class LookaheadDelay
 {
 public:
@@ -16,6 +18,8 @@ public:
 
     void prepare (double sampleRate, int capacitySamples);
     void setDelay (int samples) noexcept;
+    void setFadeLength (int samples) noexcept { fadeLength = juce::jmax (0, samples); }
+    void cancelFade() noexcept { fadeRemaining = 0; }
     void reset() noexcept;
 
     void process (float* const* channels, int numChannels, int numSamples) noexcept;
@@ -30,4 +34,7 @@ private:
     int capacity = 0;
     int writePosition = 0;
     int delay = 0;
+    int previousDelay = 0, fadeLength = 0, fadeRemaining = 0;
+
+    void processFading (float* const* channels, int numChannels, int numSamples) noexcept;
 };

@@ -79,3 +79,31 @@ TEST (LookaheadDelay, MonoBlocksAdvanceTheSameRing)
     for (int i = 20; i < 300; ++i)
         ASSERT_EQ (buffer.getSample (0, i), TestSignals::ramp (0, i - 20));
 }
+
+// A change between two running taps fades from the old to the new: no sample jumps further than
+// the signal itself moves, and after the fade the output is the input delayed by the new tap.
+TEST (LookaheadDelay, ChangingTheDelayCrossfadesBetweenTaps)
+{
+    for (auto [from, to] : { std::pair { 240, 480 }, { 480, 96 }, { 960, 100 } })
+    {
+        LookaheadDelay delay;
+        delay.prepare (48000.0, 960);
+        delay.setFadeLength (960);
+        delay.setDelay (from);
+        const int n = 6000, change = 2048;
+        auto buffer = TestSignals::make (1, n, [] (int, int i) { return std::sin (0.01f * (float) i); });
+        const auto input = buffer;
+        juce::AudioBuffer<float> head (buffer.getArrayOfWritePointers(), 1, 0, change);
+        delay.process (head.getArrayOfWritePointers(), 1, change);
+        delay.setDelay (to);
+        for (int start = change; start < n; start += 100)
+        {
+            juce::AudioBuffer<float> part (buffer.getArrayOfWritePointers(), 1, start, juce::jmin (100, n - start));
+            delay.process (part.getArrayOfWritePointers(), 1, part.getNumSamples());
+        }
+        for (int i = change + 1; i < n; ++i)
+            ASSERT_LT (std::abs (buffer.getSample (0, i) - buffer.getSample (0, i - 1)), 0.0105f) << from << " -> " << to << " at " << i;
+        for (int i = change + 960; i < n; ++i)
+            ASSERT_EQ (buffer.getSample (0, i), input.getSample (0, i - to)) << from << " -> " << to << " at " << i;
+    }
+}

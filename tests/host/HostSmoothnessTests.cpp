@@ -47,10 +47,13 @@ float clickMeasure (const Change& c)
     juce::AudioBuffer<float> tail (buffer.getArrayOfWritePointers(), 2, change, n - change);
     processInBlocks (*plugin, tail, block);
 
-    const int reaches = change + latency, halfSecond = (int) rate / 2;
-    const float steady = juce::jmax (largestSecondDifference (buffer, reaches - halfSecond, reaches),
+    // A change made in the gain stage reaches the output before the lookahead has passed, one
+    // made in the side-chain or the delays only after it: from the change to 50 ms after the
+    // latency covers both.
+    const int halfSecond = (int) rate / 2;
+    const float steady = juce::jmax (largestSecondDifference (buffer, change - halfSecond, change),
                                      largestSecondDifference (buffer, n - halfSecond, n));
-    return largestSecondDifference (buffer, reaches, reaches + (int) (0.05 * rate)) / steady;
+    return largestSecondDifference (buffer, change, change + latency + (int) (0.05 * rate)) / steady;
 }
 } // namespace
 
@@ -67,6 +70,12 @@ TEST (HostSmoothness, MovingAControlDoesNotClick)
         { "BYPASS", "1", "0" },
         { "AUTOGAIN", "0", "1", { { "MAKEUP", "-8" } } }, // a correction of about 8 dB
         { "AUTOGAIN", "1", "0", { { "MAKEUP", "-8" } } },
+        { "CLIPMODE", "OFF", "SOFT", { { "MAKEUP", "12" } } }, // the tone clips
+        { "CLIPMODE", "SOFT", "HARD", { { "MAKEUP", "12" } } },
+        { "CLIPMODE", "HARD", "OFF", { { "MAKEUP", "12" } } },
+        { "CLIPMODE", "OFF", "HARD", { { "MAKEUP", "12" }, { "OVERSAMPLING", "4x" } } },
+        { "LOOKAHEAD", "5", "10" },
+        { "LOOKAHEAD", "10", "2" },
     };
     for (const auto& c : changes)
     {
@@ -105,4 +114,28 @@ TEST (HostSmoothness, AGlideEndsExactlyOnTheNewValue)
     const auto stepped = render (true), fromTheStart = render (false);
     for (int i = 3 * (int) rate; i < 4 * (int) rate; ++i)
         ASSERT_NEAR (stepped.getSample (0, i), fromTheStart.getSample (0, i), 1e-6f) << i;
+}
+
+// A change of oversampling changes the latency and the path, and the output jumps in time with
+// it; the jump never goes beyond the signal's own level.
+TEST (HostSmoothness, OversamplingChangesStayWithinTheSignalsLevel)
+{
+    for (auto [from, to] : { std::pair { "OFF", "2x" }, { "2x", "8x" }, { "8x", "OFF" } })
+    {
+        auto plugin = loadOrFail (vst3Bundle(), rate, block);
+        setText (*plugin, "OVERSAMPLING", from);
+        PluginHost::prepare (*plugin, rate, block);
+        const int change = 94 * block, n = change + (int) rate;
+        juce::AudioBuffer<float> buffer (2, n);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < n; ++i)
+                buffer.setSample (ch, i, 0.25f * (float) std::sin (juce::MathConstants<double>::twoPi * 997.0 * i / rate));
+        juce::AudioBuffer<float> head (buffer.getArrayOfWritePointers(), 2, 0, change);
+        processInBlocks (*plugin, head, block);
+        const float steadyPeak = buffer.getMagnitude (change - (int) rate / 2, (int) rate / 2);
+        setText (*plugin, "OVERSAMPLING", to);
+        juce::AudioBuffer<float> tail (buffer.getArrayOfWritePointers(), 2, change, n - change);
+        processInBlocks (*plugin, tail, block);
+        EXPECT_LE (buffer.getMagnitude (change, n - change), steadyPeak * 1.01f) << from << " -> " << to;
+    }
 }
