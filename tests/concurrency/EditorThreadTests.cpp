@@ -1,16 +1,12 @@
 #include "editor/ResizableWrapper.h"
 #include "support/BackgroundAudio.h"
+#include "support/MessageLoop.h"
 #include "support/ProcessorFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <thread>
-
-namespace juce::detail
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
 
 // Host automation reaches the editor's listener on the automating thread while the editor's
 // timer reads the feed and the audio thread writes it; no data race.
@@ -29,10 +25,7 @@ TEST (EditorThreads, AutomationWhileTheEditorRefreshes)
                 p.apvts.getParameter (id)->setValueNotifyingHost (random.nextFloat());
     });
 
-    const auto end = juce::Time::getMillisecondCounter() + 400;
-    while (juce::Time::getMillisecondCounter() < end)
-        if (! juce::detail::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
+    dispatchMessagesFor (400);
 
     host.join();
     audio.stop();
@@ -75,8 +68,7 @@ TEST (EditorThreads, StateRestoredFromAnotherThreadWhileTheEditorIsOpen)
     while (! done.load())
     {
         reads += p.editorWidth.load() + p.editorHeight.load() + (p.darkTheme.load() ? 1 : 0) > 0 ? 1 : 0;
-        if (! juce::detail::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
+        dispatchOneMessage();
     }
     host.join();
     audio.stop();

@@ -1,26 +1,15 @@
 #include "editor/ResizableWrapper.h"
 #include "support/BackgroundAudio.h"
+#include "support/MessageLoop.h"
 #include "support/ProcessorFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <thread>
 
-namespace juce::detail
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-
 namespace
 {
-// Runs the message loop for a while, so that timers fire (the plug-in's build has no modal loops).
-void pumpMessages (int milliseconds)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-    while (juce::Time::getMillisecondCounter() < end)
-        if (! juce::detail::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-}
+void pumpMessages (int milliseconds) { dispatchMessagesFor (milliseconds); }
 
 juce::Image snapshot (juce::Component& c)
 {

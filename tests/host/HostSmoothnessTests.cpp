@@ -21,9 +21,26 @@ float largestSecondDifference (const juce::AudioBuffer<float>& b, int from, int 
     return largest;
 }
 
+// A -12 dBFS 997 Hz sine, stereo.
+juce::AudioBuffer<float> steadyTone (int n)
+{
+    juce::AudioBuffer<float> buffer (2, n);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < n; ++i)
+            buffer.setSample (ch, i, 0.25f * (float) std::sin (juce::MathConstants<double>::twoPi * 997.0 * i / rate));
+    return buffer;
+}
+
+// Processes buffer[from, to) in host blocks.
+void play (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& buffer, int from, int to)
+{
+    juce::AudioBuffer<float> part (buffer.getArrayOfWritePointers(), 2, from, to - from);
+    processInBlocks (plugin, part, block);
+}
+
 struct Change { const char* id; const char* from; const char* to; std::vector<std::pair<const char*, const char*>> setting = {}; };
 
-// Plays a -12 dBFS 997 Hz sine, changes one parameter between two blocks after 1 s, and
+// Plays the steady tone, changes one parameter between two blocks after 1 s, and
 // returns the click measure.
 float clickMeasure (const Change& c)
 {
@@ -36,16 +53,10 @@ float clickMeasure (const Change& c)
     const int latency = plugin->getLatencySamples();
 
     const int change = 94 * block, n = change + 3 * (int) rate;
-    juce::AudioBuffer<float> buffer (2, n);
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < n; ++i)
-            buffer.setSample (ch, i, 0.25f * (float) std::sin (juce::MathConstants<double>::twoPi * 997.0 * i / rate));
-
-    juce::AudioBuffer<float> head (buffer.getArrayOfWritePointers(), 2, 0, change);
-    processInBlocks (*plugin, head, block);
+    auto buffer = steadyTone (n);
+    play (*plugin, buffer, 0, change);
     setText (*plugin, c.id, c.to);
-    juce::AudioBuffer<float> tail (buffer.getArrayOfWritePointers(), 2, change, n - change);
-    processInBlocks (*plugin, tail, block);
+    play (*plugin, buffer, change, n);
 
     // A change made in the gain stage reaches the output before the lookahead has passed, one
     // made in the side-chain or the delays only after it: from the change to 50 ms after the
@@ -95,20 +106,15 @@ TEST (HostSmoothness, AGlideEndsExactlyOnTheNewValue)
         setText (*plugin, "INPUT", stepped ? "0" : "-3");
         setText (*plugin, "MIX", stepped ? "100" : "70");
         PluginHost::prepare (*plugin, rate, block);
-        juce::AudioBuffer<float> buffer (2, 4 * (int) rate);
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < buffer.getNumSamples(); ++i)
-                buffer.setSample (ch, i, 0.25f * (float) std::sin (juce::MathConstants<double>::twoPi * 997.0 * i / rate));
-        juce::AudioBuffer<float> head (buffer.getArrayOfWritePointers(), 2, 0, 10 * block);
-        processInBlocks (*plugin, head, block);
+        auto buffer = steadyTone (4 * (int) rate);
+        play (*plugin, buffer, 0, 10 * block);
         if (stepped)
         {
             setText (*plugin, "MAKEUP", "4.5");
             setText (*plugin, "INPUT", "-3");
             setText (*plugin, "MIX", "70");
         }
-        juce::AudioBuffer<float> tail (buffer.getArrayOfWritePointers(), 2, 10 * block, buffer.getNumSamples() - 10 * block);
-        processInBlocks (*plugin, tail, block);
+        play (*plugin, buffer, 10 * block, buffer.getNumSamples());
         return buffer;
     };
     const auto stepped = render (true), fromTheStart = render (false);
@@ -126,16 +132,11 @@ TEST (HostSmoothness, OversamplingChangesStayWithinTheSignalsLevel)
         setText (*plugin, "OVERSAMPLING", from);
         PluginHost::prepare (*plugin, rate, block);
         const int change = 94 * block, n = change + (int) rate;
-        juce::AudioBuffer<float> buffer (2, n);
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < n; ++i)
-                buffer.setSample (ch, i, 0.25f * (float) std::sin (juce::MathConstants<double>::twoPi * 997.0 * i / rate));
-        juce::AudioBuffer<float> head (buffer.getArrayOfWritePointers(), 2, 0, change);
-        processInBlocks (*plugin, head, block);
+        auto buffer = steadyTone (n);
+        play (*plugin, buffer, 0, change);
         const float steadyPeak = buffer.getMagnitude (change - (int) rate / 2, (int) rate / 2);
         setText (*plugin, "OVERSAMPLING", to);
-        juce::AudioBuffer<float> tail (buffer.getArrayOfWritePointers(), 2, change, n - change);
-        processInBlocks (*plugin, tail, block);
+        play (*plugin, buffer, change, n);
         EXPECT_LE (buffer.getMagnitude (change, n - change), steadyPeak * 1.01f) << from << " -> " << to;
     }
 }

@@ -5,22 +5,13 @@
 #include "support/Contrast.h"
 #include "support/ProcessorFixture.h"
 
-#include <gtest/gtest.h>
+#include "support/MessageLoop.h"
 
-namespace juce::detail
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
+#include <gtest/gtest.h>
 
 namespace
 {
-void pumpMessages (int milliseconds = 30)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-    while (juce::Time::getMillisecondCounter() < end)
-        if (! juce::detail::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-}
+void pumpMessages (int milliseconds = 30) { dispatchMessagesFor (milliseconds); }
 
 // The dialog currently in front, if any.
 juce::AlertWindow* openDialog()

@@ -1,27 +1,15 @@
 // The processor in a session: the loudness readout against libebur128 at any block size and
 // rate, latency announced from the message thread, and meters that miss nothing.
 #include "support/Loudness.h"
+#include "support/MessageLoop.h"
 #include "support/ProcessorFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <thread>
 
-namespace juce::detail
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-
 namespace
 {
-void dispatchMessagesFor (int milliseconds)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-    while (juce::Time::getMillisecondCounter() < end)
-        if (! juce::detail::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-}
-
 void process (VantorelAudioProcessor& p, juce::AudioBuffer<float>& buffer, int blockSize)
 {
     juce::MidiBuffer midi;
