@@ -202,3 +202,56 @@ TEST (RealtimeSafety, NoAllocationOrBlockingCallWhenAutomationArrivesWithTheBloc
     audio.join();
     EXPECT_TRUE (failures.empty()) << (failures.empty() ? std::string() : failures.front());
 }
+
+// Thirty minutes of audio with every parameter automated from the audio thread, the gains swept
+// smoothly and every other parameter stepped now and then: every sample finite, and no
+// allocation or blocking call in any block.
+TEST (RealtimeSafety, ThirtyMinutesOfAutomationStayFiniteAndAllocationFree)
+{
+    VantorelAudioProcessor p;
+    prepareLikeAHost (p, 48000.0, 512);
+    std::vector<std::pair<juce::String, juce::RangedAudioParameter*>> parameters;
+    for (int k = 0; k < ParamIDs::count; ++k)
+        parameters.emplace_back (ParamIDs::all[k], p.apvts.getParameter (ParamIDs::all[k]));
+    const juce::String input (ParamIDs::input), makeup (ParamIDs::makeup), mix (ParamIDs::mix);
+
+    long allocations = 0, blockingCalls = 0;
+    bool finite = true;
+    std::thread audio ([&]
+    {
+        constexpr int blocks = (int) (30.0 * 60.0 * 48000.0 / 512);
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+        juce::Random random (31);
+        for (int b = 0; b < blocks && finite; ++b)
+        {
+            const float phase = (float) b * 0.002f;
+            for (int i = 0; i < 512; ++i)
+            {
+                const float x = (b / 300) % 3 == 1 ? 0.0f : 0.6f * std::sin (0.03f * (float) (b * 512 + i)) * (0.2f + 0.8f * std::abs (std::sin (phase)));
+                buffer.setSample (0, i, x);
+                buffer.setSample (1, i, -x);
+            }
+            RealtimeCounter::start();
+            p.parameterChanged (input, 6.0f * std::sin (phase * 3.0f));
+            p.parameterChanged (makeup, 6.0f * std::sin (phase * 2.0f));
+            p.parameterChanged (mix, 50.0f + 50.0f * std::sin (phase));
+            if (b % 211 == 0)
+            {
+                const auto& [id, param] = parameters[(size_t) random.nextInt ((int) parameters.size())];
+                p.parameterChanged (id, param->convertFrom0to1 (random.nextFloat()));
+            }
+            p.processBlock (buffer, midi);
+            const auto counts = RealtimeCounter::stop();
+            allocations += counts.allocations;
+            blockingCalls += counts.blockingCalls;
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 512; ++i)
+                    finite = finite && std::isfinite (buffer.getSample (ch, i));
+        }
+    });
+    audio.join();
+    EXPECT_TRUE (finite);
+    EXPECT_EQ (allocations, 0);
+    EXPECT_EQ (blockingCalls, 0);
+}
