@@ -11,7 +11,7 @@ void AutoGain::prepare (double sampleRate, int maximumBlockSize)
     outputWork.clear();
     preMeter.prepare (sampleRate);
     postMeter.prepare (sampleRate);
-    limit = 24.0;
+    limit = maximumCorrection;
     window = static_cast<int> (0.76 * sampleRate);
     period = juce::jmax (1, static_cast<int> (0.05 * sampleRate));
 }

@@ -18,7 +18,8 @@ public:
     bool active = false;
     bool updateDue = false;
     float amount = 0.0f;          // dB, the correction in force
-    double limit = 24.0;          // dB
+    static constexpr double maximumCorrection = 24.0; // dB, either way
+    double limit = maximumCorrection;
     unsigned int remaining = 0;   // samples left in the measuring window
     int window = 0;               // samples, 0.76 s
     int period = 0;               // samples, 50 ms

@@ -43,9 +43,11 @@ void DynamicsEngine::setAutoGain (bool on) noexcept
 
 void DynamicsEngine::restoreAutoGain (float dB) noexcept
 {
-    settings.restoredAutoGain.store (dB);
+    constexpr auto most = static_cast<float> (AutoGain::maximumCorrection);
+    const float amount = juce::jlimit (-most, most, dB);
+    settings.restoredAutoGain.store (amount);
     settings.raise (PendingSettings::autoGainRestored);
-    feed.autoGainAmount.store (dB, std::memory_order_relaxed); // saved again as it was restored
+    feed.autoGainAmount.store (amount, std::memory_order_relaxed); // saved again as it was restored
 }
 
 void DynamicsEngine::setDownwardThreshold (float dB) noexcept
