@@ -17,7 +17,6 @@ void MixStage::release()
 void MixStage::setMix (float newMix) noexcept
 {
     setGains (juce::jlimit (0.0f, 1.0f, newMix));
-    mixRamp.reset (glideSamples);
     mixRamp.setCurrentAndTargetValue (mix);
 }
 
@@ -30,11 +29,8 @@ void MixStage::setGains (float newMix) noexcept
 
 void MixStage::setMixTarget (float newMix) noexcept
 {
-    const float target = juce::jlimit (0.0f, 1.0f, newMix);
-    if (juce::exactlyEqual (target, mixRamp.getTargetValue()))
-        return;
-    mixRamp.reset (glideSamples);
-    mixRamp.setTargetValue (target);
+    // Restarts from wherever a glide under way has got to.
+    mixRamp.setTargetValue (juce::jlimit (0.0f, 1.0f, newMix));
 }
 
 void MixStage::storeDry (const float* const* channels, int numChannels, int numSamples) noexcept

@@ -17,7 +17,7 @@ public:
     // Jumps to a mix (preparing, tests); setMixTarget() glides to one over the glide length.
     void setMix (float newMix) noexcept;
     void setMixTarget (float newMix) noexcept;
-    void setGlide (int samples) noexcept { glideSamples = juce::jmax (1, samples); }
+    void setGlide (int samples) noexcept { mixRamp.reset (juce::jmax (1, samples)); }
 
     // Bypass moves the output towards the dry copy (and back) over the fade length, linearly;
     // a change mid-fade turns round from where the fade is. 'immediately' skips the fade.
@@ -40,6 +40,5 @@ private:
 
     float bypassAmount = 0.0f, bypassTarget = 0.0f, bypassStep = 1.0f;
     juce::SmoothedValue<float> mixRamp { 1.0f };
-    int glideSamples = 1;
     juce::AudioBuffer<float> fades; // per sample while a fade runs: the mix, then the bypass amount
 };

@@ -50,3 +50,34 @@ TEST (MixStage, FullyWetIsBitExact)
     for (int i = 0; i < 8; ++i)
         ASSERT_EQ (wet.getSample (1, i), before.getSample (1, i));
 }
+
+// The mix glides to a new value over the glide length; a new value arriving mid-glide turns the
+// glide round from where it has got to, without a jump.
+TEST (MixStage, MixGlidesAndTurnsRoundWithoutAJump)
+{
+    MixStage mix;
+    mix.setGlide (100);
+    mix.prepare (64);
+    mix.setMix (1.0f);
+    auto dry = TestSignals::make (2, 64, [] (int, int) { return 1.0f; });
+    std::vector<float> out; // with processed 0 and dry 1, the output is 1 - mix
+    auto run = [&] (int blocks)
+    {
+        for (int b = 0; b < blocks; ++b)
+        {
+            mix.storeDry (dry.getArrayOfReadPointers(), 2, 64);
+            auto wet = TestSignals::make (2, 64, [] (int, int) { return 0.0f; });
+            mix.mixInto (wet.getArrayOfWritePointers(), 2, 64);
+            for (int i = 0; i < 64; ++i)
+                out.push_back (wet.getSample (0, i));
+        }
+    };
+    mix.setMixTarget (0.0f);
+    run (1);
+    mix.setMixTarget (1.0f); // mid-glide
+    run (4);
+    EXPECT_NEAR (out[63], 0.64f, 1e-4f) << "64 of 100 steps towards dry";
+    for (size_t i = 1; i < out.size(); ++i)
+        ASSERT_LE (std::abs (out[i] - out[i - 1]), 0.0101f) << i;
+    EXPECT_EQ (out.back(), 0.0f) << "back at fully processed, exactly";
+}
