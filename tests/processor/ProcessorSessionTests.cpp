@@ -74,7 +74,10 @@ TEST (ProcessorSession, LatencyChangedOffTheMessageThreadIsAnnouncedFromIt)
     std::thread audio ([&] { setReal (p, "OVERSAMPLING", 2.0f); });
     audio.join();
     EXPECT_EQ (p.getLatencySamples(), 960) << "not from the automating thread";
-    dispatchMessagesFor (60);
+    // The processor's timer looks every 20 ms; a loaded machine may take longer to run it.
+    const auto start = juce::Time::getMillisecondCounter();
+    while (p.getLatencySamples() != 1200 && juce::Time::getMillisecondCounter() - start < 2000)
+        dispatchOneMessage();
     EXPECT_EQ (p.getLatencySamples(), 1200);
     EXPECT_EQ (watcher.announced.load(), 1);
     EXPECT_TRUE (watcher.onMessageThread.load());
