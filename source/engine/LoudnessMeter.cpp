@@ -23,18 +23,23 @@ void LoudnessMeter::prepare (double newSampleRate)
     ring.setSize (2, window, false, false, false);
     ring.clear();
     writeIndex = 0;
+    written = 0;
     sums[0] = sums[1] = 0.0;
 }
 
+// The ring is written from its start after every clear, so only what was written since needs
+// zeroing: clearing block after block (auto gain waiting through silence) stays cheap.
 void LoudnessMeter::clear() noexcept
 {
     for (int ch = 0; ch < 2; ++ch)
     {
         highPass[ch].reset();
         shelf[ch].reset();
+        if (ch < ring.getNumChannels())
+            juce::FloatVectorOperations::clear (ring.getWritePointer (ch), juce::jmin (written, ring.getNumSamples()));
     }
-    ring.clear();
     writeIndex = 0;
+    written = 0;
     sums[0] = sums[1] = 0.0;
     lastBlockMeanSquare = 0.0;
 }
@@ -43,6 +48,7 @@ void LoudnessMeter::release()
 {
     ring.setSize (0, 0);
     writeIndex = 0;
+    written = 0;
     sums[0] = sums[1] = 0.0;
 }
 
@@ -108,5 +114,6 @@ double LoudnessMeter::run (juce::AudioBuffer<double>& buffer, int numChannels, i
     lastBlockMeanSquare = ownMeanSquare;
 
     writeIndex = static_cast<int> ((writeIndex + static_cast<long long> (n)) % window);
+    written = static_cast<int> (juce::jmin (static_cast<long long> (window), written + static_cast<long long> (n)));
     return meanSquare;
 }

@@ -43,5 +43,6 @@ private:
     double sums[2] {};
     double lastBlockMeanSquare = 0.0;
     int writeIndex = 0;
+    int written = 0; // ring entries written since the last clear, at most the window
     int window = 1;
 };

@@ -164,6 +164,19 @@ TEST (RealtimeSafety, NoAllocationOrBlockingCallWhenSettingsChangeBetweenBlocks)
     }
 }
 
+namespace
+{
+// Every parameter with the ID string its listener is handed: the parameter tree passes the ID it
+// holds, so no string is made per change, as here.
+std::vector<std::pair<juce::String, juce::RangedAudioParameter*>> listenedParameters (VantorelAudioProcessor& p)
+{
+    std::vector<std::pair<juce::String, juce::RangedAudioParameter*>> parameters;
+    for (int k = 0; k < ParamIDs::count; ++k)
+        parameters.emplace_back (ParamIDs::all[k], p.apvts.getParameter (ParamIDs::all[k]));
+    return parameters;
+}
+} // namespace
+
 // Host automation arrives on the audio thread with the block: the plug-in's own handling of it
 // (its parameter listener, for every parameter, latency-changing ones included) allocates
 // nothing and takes no lock. The framework's parameter object notifies its listeners under a
@@ -172,10 +185,7 @@ TEST (RealtimeSafety, NoAllocationOrBlockingCallWhenAutomationArrivesWithTheBloc
 {
     VantorelAudioProcessor p;
     prepareLikeAHost (p, 48000.0, 256);
-    // The parameter tree hands its listeners the ID it holds, so no string is made per change.
-    std::vector<std::pair<juce::String, juce::RangedAudioParameter*>> parameters;
-    for (int k = 0; k < ParamIDs::count; ++k)
-        parameters.emplace_back (ParamIDs::all[k], p.apvts.getParameter (ParamIDs::all[k]));
+    const auto parameters = listenedParameters (p);
 
     // The host's audio thread, not the message thread.
     std::vector<std::string> failures;
@@ -210,9 +220,7 @@ TEST (RealtimeSafety, ThirtyMinutesOfAutomationStayFiniteAndAllocationFree)
 {
     VantorelAudioProcessor p;
     prepareLikeAHost (p, 48000.0, 512);
-    std::vector<std::pair<juce::String, juce::RangedAudioParameter*>> parameters;
-    for (int k = 0; k < ParamIDs::count; ++k)
-        parameters.emplace_back (ParamIDs::all[k], p.apvts.getParameter (ParamIDs::all[k]));
+    const auto parameters = listenedParameters (p);
     const juce::String input (ParamIDs::input), makeup (ParamIDs::makeup), mix (ParamIDs::mix);
 
     long allocations = 0, blockingCalls = 0;

@@ -1,0 +1,151 @@
+#include "DynamicsEngine.h"
+
+#include <cmath>
+
+// The gain stage: the gliding input and output gains, the envelope applied at the base rate or
+// oversampled, and the clipper with its crossfade.
+
+// The gains this block applies: each glide's values per sample while it moves. The output gain
+// is makeup times the auto-gain correction (a makeup of -100 dB or less is silence).
+void DynamicsEngine::updateGainGlides (int n) noexcept
+{
+    auto run = [n] (juce::SmoothedValue<float>& glide, float target, juce::AudioBuffer<float>& values)
+    {
+        glide.setTargetValue (target);
+        if (! glide.isSmoothing())
+            return false;
+        float* v = values.getWritePointer (0);
+        for (int i = 0; i < n; ++i)
+            v[i] = glide.getNextValue();
+        return true;
+    };
+
+    constexpr float ln10Over20 = 0.11512925464970228f;
+    inputGliding = run (inputGlide, inputGain, inputGains);
+    inputGain = inputGlide.getCurrentValue();
+    const bool makeupGliding = run (makeupGlide, makeupGain, outputGains);
+    autoGainGliding = run (autoGainGlide, std::exp (autoGain.amount * ln10Over20), autoGainFactors);
+
+    outputGliding = makeupGliding || autoGainGliding;
+    outputGain = makeupGlide.getCurrentValue() * autoGainGlide.getCurrentValue();
+    if (! outputGliding)
+        return;
+
+    float* out = outputGains.getWritePointer (0);
+    if (! makeupGliding)
+        juce::FloatVectorOperations::fill (out, makeupGlide.getCurrentValue(), n);
+    if (autoGainGliding)
+        juce::FloatVectorOperations::multiply (out, autoGainFactors.getReadPointer (0), n);
+    else
+        juce::FloatVectorOperations::multiply (out, autoGainGlide.getCurrentValue(), n);
+}
+
+void DynamicsEngine::applyGainStage (float* const* channels, int k, int n) noexcept
+{
+    const int choice = oversamplers.activeChoice;
+    if (choice == 0)
+    {
+        gainStage (channels, k, n, nullptr);
+        return;
+    }
+
+    auto* os = oversamplers.get (choice);
+    if (os == nullptr)
+        return;
+
+    float* const* up = os->processUp (channels, k, n);
+    gainStage (up, k, n * os->getFactor(), os);
+    os->processDown (channels, k, n);
+
+    // A non-finite sample leaves the oversampler's filters unusable until they are cleared.
+    double check = 0.0;
+    for (int ch = 0; ch < k; ++ch)
+        for (int i = 0; i < n; ++i)
+            check += static_cast<double> (channels[ch][i]);
+    if (! std::isfinite (check))
+    {
+        os->reset();
+        os->fillControlDelay (lastStageGain);
+    }
+}
+
+void DynamicsEngine::gainStage (float* const* channels, int k, int m, Oversampler* os) noexcept
+{
+    // The envelope times the output gain, at this stage's rate: linearly interpolated between
+    // base-rate values when oversampled, the last ones held (nothing is known of the next block).
+    // A gliding output gain is folded into the envelope first.
+    const float* envelope = sidechain.getReadPointer (0);
+    float outputFactor = outputGain;
+    if (outputGliding)
+    {
+        float* combined = outputGains.getWritePointer (0);
+        juce::FloatVectorOperations::multiply (combined, envelope, m / (os != nullptr ? os->getFactor() : 1));
+        envelope = combined;
+        outputFactor = 1.0f;
+    }
+    float* gain = stageGain.getWritePointer (0);
+    const int factor = os != nullptr ? os->getFactor() : 1;
+    const int n = m / factor;
+    if (factor == 1)
+    {
+        juce::FloatVectorOperations::copyWithMultiply (gain, envelope, outputFactor, m);
+        lastStageGain = gain[m - 1];
+    }
+    else
+    {
+        const float inverseFactor = 1.0f / static_cast<float> (factor);
+        for (int i = 0; i < n; ++i)
+        {
+            const float g0 = envelope[i];
+            const float g1 = envelope[juce::jmin (i + 1, n - 1)];
+            for (int f = 0; f < factor; ++f)
+            {
+                const float t = static_cast<float> (f) * inverseFactor;
+                gain[i * factor + f] = (g0 + (g1 - g0) * t) * outputFactor;
+            }
+        }
+        // The up filters delay the audio; the gain computed for it is delayed alike, so that it
+        // meets the samples it was computed for at every factor.
+        lastStageGain = gain[m - 1];
+        os->delayLikeUpPath (gain, m);
+    }
+
+    for (int ch = 0; ch < k; ++ch)
+        juce::FloatVectorOperations::multiply (channels[ch], gain, m);
+
+    clip (channels, k, m, factor);
+}
+
+void DynamicsEngine::clip (float* const* channels, int k, int m, int factor) noexcept
+{
+    auto apply = [this] (int shape, float* const* x, int numChannels, int length)
+    {
+        if (shape < 0)
+            return;
+        clipper.mode = shape;
+        clipper.process (x, numChannels, length);
+    };
+
+    if (clipFadeRemaining <= 0 || clipScratch.getNumSamples() < m)
+    {
+        apply (clipShape, channels, k, m);
+        return;
+    }
+
+    // Both clippers on the same samples, blended from the old to the new.
+    float* scratch[2] = { clipScratch.getWritePointer (0), clipScratch.getWritePointer (1) };
+    for (int ch = 0; ch < k; ++ch)
+        juce::FloatVectorOperations::copy (scratch[ch], channels[ch], m);
+    apply (clipPrevious, channels, k, m);
+    apply (clipShape, scratch, k, m);
+
+    const float step = 1.0f / static_cast<float> (clipFadeSamples * factor);
+    const int remaining = clipFadeRemaining * factor;
+    for (int ch = 0; ch < k; ++ch)
+        for (int i = 0; i < m; ++i)
+        {
+            channels[ch][i] = i < remaining ? channels[ch][i] + (scratch[ch][i] - channels[ch][i]) * (1.0f - static_cast<float> (remaining - i) * step)
+                                            : scratch[ch][i];
+        }
+    clipFadeRemaining = juce::jmax (0, clipFadeRemaining - m / factor);
+}

@@ -1,0 +1,213 @@
+#include "DynamicsEngine.h"
+
+// The settings side of the engine: setters that any thread may call, and the audio thread's
+// taking up of what they changed at the start of a block.
+
+void DynamicsEngine::setClipper (bool on, int mode) noexcept
+{
+    settings.clipperMode.store (mode);
+    settings.clipperOn.store (on);
+}
+
+void DynamicsEngine::setAutoGain (bool on) noexcept
+{
+    settings.autoGainOn.store (on);
+    settings.raise (on ? PendingSettings::autoGainRetrigger : PendingSettings::autoGainReset);
+}
+
+void DynamicsEngine::restoreAutoGain (float dB) noexcept
+{
+    constexpr auto most = static_cast<float> (AutoGain::maximumCorrection);
+    const float amount = juce::jlimit (-most, most, dB);
+    settings.restoredAutoGain.store (amount);
+    settings.raise (PendingSettings::autoGainRestored);
+    feed.autoGainAmount.store (amount, std::memory_order_relaxed); // saved again as it was restored
+}
+
+void DynamicsEngine::setDownwardThreshold (float dB) noexcept
+{
+    settings.downwardThreshold.store (dB);
+    settings.raise (PendingSettings::curvesChanged);
+}
+
+void DynamicsEngine::setRange (float dB) noexcept
+{
+    settings.range.store (dB);
+    settings.raise (PendingSettings::curvesChanged);
+}
+
+void DynamicsEngine::setUpwardRatio (float ratio) noexcept
+{
+    settings.upwardRatio.store (ratio);
+    settings.raise (PendingSettings::curvesChanged);
+}
+
+void DynamicsEngine::setUpwardKnee (float dB) noexcept
+{
+    settings.upwardKnee.store (dB);
+    settings.raise (PendingSettings::curvesChanged);
+}
+
+void DynamicsEngine::setDownwardRatio (float ratio) noexcept
+{
+    settings.downwardRatio.store (ratio);
+    settings.raise (PendingSettings::curvesChanged);
+}
+
+void DynamicsEngine::setDownwardKnee (float dB) noexcept
+{
+    settings.downwardKnee.store (dB);
+    settings.raise (PendingSettings::curvesChanged);
+}
+
+void DynamicsEngine::setAttack (float ms) noexcept
+{
+    settings.attackMs.store (ms);
+    settings.raise (PendingSettings::ballisticsChanged);
+}
+
+void DynamicsEngine::setRelease (float ms) noexcept
+{
+    settings.releaseMs.store (ms);
+    settings.raise (PendingSettings::ballisticsChanged);
+}
+
+void DynamicsEngine::setDetectorMode (int mode) noexcept
+{
+    settings.detectorMode.store (mode);
+    settings.raise (PendingSettings::detectorChanged);
+}
+
+void DynamicsEngine::setSidechainCutoff (float hz) noexcept
+{
+    settings.cutoffHz.store (hz);
+    settings.raise (PendingSettings::sidechainChanged);
+}
+
+void DynamicsEngine::setLookahead (float ms) noexcept
+{
+    settings.lookaheadMs.store (ms);
+    settings.raise (PendingSettings::lookaheadChanged | PendingSettings::ballisticsChanged);
+}
+
+void DynamicsEngine::setOversampling (int choiceIndex) noexcept
+{
+    settings.oversampling.store (choiceIndex);
+    settings.raise (PendingSettings::oversamplingChanged | PendingSettings::lookaheadChanged);
+}
+
+void DynamicsEngine::applyCurves() noexcept
+{
+    range = settings.range.load();
+    downward.threshold = settings.downwardThreshold.load();
+    downward.ratio = settings.downwardRatio.load();
+    downward.knee = settings.downwardKnee.load();
+    downward.update();
+    upward.threshold = downward.threshold - range;
+    upward.ratio = settings.upwardRatio.load();
+    upward.knee = settings.upwardKnee.load();
+    upward.update();
+}
+
+void DynamicsEngine::applyBallistics() noexcept
+{
+    ballistics.attack = settings.attackMs.load();
+    ballistics.release = settings.releaseMs.load();
+    ballistics.setHoldFromLookahead (lookaheadMs);
+    ballistics.update();
+}
+
+void DynamicsEngine::applyPendingSettings (std::uint32_t changes) noexcept
+{
+    if ((changes & PendingSettings::curvesChanged) != 0)
+        applyCurves();
+
+    if ((changes & PendingSettings::sidechainChanged) != 0)
+    {
+        sidechainFilter.cutoff = settings.cutoffHz.load();
+        sidechainFilter.updateHighPass();
+    }
+
+    if ((changes & PendingSettings::detectorChanged) != 0)
+    {
+        const int mode = settings.detectorMode.load();
+        if (mode != detector.mode)
+        {
+            detector.mode = mode;
+            if (detector.sampleRate > 0.0)
+                detector.configure();
+        }
+    }
+
+    if ((changes & PendingSettings::oversamplingChanged) != 0)
+    {
+        const int choice = juce::jlimit (0, OversamplingSet::numChoices - 1, settings.oversampling.load());
+        oversamplingIndex = choice;
+        if (choice != oversamplers.activeChoice)
+        {
+            oversamplers.activeChoice = choice;
+            oversamplers.reset();
+            oversamplers.fillControlDelays (lastStageGain);
+        }
+    }
+
+    if ((changes & (PendingSettings::lookaheadChanged | PendingSettings::oversamplingChanged)) != 0)
+    {
+        lookaheadMs = settings.lookaheadMs.load();
+        oversamplingIndex = oversamplers.activeChoice;
+        applyDelays();
+    }
+
+    // The hold follows the lookahead, so a lookahead change also lands here.
+    if ((changes & PendingSettings::ballisticsChanged) != 0)
+        applyBallistics();
+
+    if ((changes & PendingSettings::autoGainReset) != 0)
+    {
+        autoGain.switchOff();
+        feed.autoGainAmount.store (0.0f, std::memory_order_relaxed);
+    }
+    if ((changes & PendingSettings::autoGainRetrigger) != 0)
+        autoGain.retrigger();
+    // After a retrigger raised by the same restore, so that the saved correction wins.
+    if ((changes & PendingSettings::autoGainRestored) != 0)
+    {
+        autoGain.restore (settings.restoredAutoGain.load());
+        feed.autoGainAmount.store (autoGain.amount, std::memory_order_relaxed);
+    }
+
+    if ((changes & PendingSettings::clearRequested) != 0)
+        clearAudioState();
+}
+
+void DynamicsEngine::clearAudioState() noexcept
+{
+    lookaheadDelay.reset();
+    alignmentDelay.reset();
+    dryDelay.reset();
+    sidechainFilter.reset();
+    if (detector.sampleRate > 0.0)
+        detector.configure();
+    ballistics.reset();
+    oversamplers.reset();
+    lastStageGain = 1.0f;
+    outputMeter.clear();
+    autoGain.preMeter.clear();
+    autoGain.postMeter.clear();
+    smoothedLoudness = -72.0f;
+    mixStage.setBypassed (settings.bypassed.load(), true);
+}
+
+void DynamicsEngine::applyDelays() noexcept
+{
+    const int lookaheadSamples = juce::jmin (lookaheadDelay.getCapacity(), lookaheadSamplesFor (lookaheadMs, sampleRate));
+    lookaheadDelay.setDelay (lookaheadSamples);
+
+    // The oversampler delays the processed path; the dry copy is delayed to match it, and the
+    // alignment line adds whatever is left of the reported latency.
+    const int oversamplerDelay = oversamplers.latencyFor (oversamplers.activeChoice);
+    dryDelay.setDelay (oversamplerDelay);
+
+    const int total = reportedLatencyFor (lookaheadMs, oversamplingIndex, sampleRate);
+    alignmentDelay.setDelay (total - lookaheadSamples - oversamplerDelay);
+}
