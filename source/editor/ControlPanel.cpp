@@ -2,7 +2,7 @@
 // 16 ms refresh from the engine's meter feed.
 
 #include "VantorelEditorComponent.h"
-#include "processor/ParameterIds.h"
+#include "parameters/ParameterTable.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "VantorelEditorComponent.h"
 #include "Dialogs.h"
-#include "processor/ParameterIds.h"
+#include "parameters/ParameterTable.h"
 #include "processor/TreeDocument.h"
 
 #include "BinaryData.h"

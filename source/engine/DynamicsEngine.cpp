@@ -2,30 +2,15 @@
 
 #include <cmath>
 
-DynamicsEngine::DynamicsEngine (float upwardThreshold, float upwardRatio, float upwardKnee,
-                                float downwardThreshold, float downwardRatio, float downwardKnee,
-                                float attackMs, float releaseMs) noexcept
+DynamicsEngine::DynamicsEngine (const EngineSettings& initial) noexcept
 {
-    upward.threshold = upwardThreshold;
-    upward.ratio = upwardRatio;
-    upward.knee = upwardKnee;
-    upward.update();
-    downward.threshold = downwardThreshold;
-    downward.ratio = downwardRatio;
-    downward.knee = downwardKnee;
-    downward.update();
-    ballistics.attack = attackMs;
-    ballistics.release = releaseMs;
-    range = downwardThreshold - upwardThreshold;
+    for (int i = 0; i < static_cast<int> (EngineSetting::count); ++i)
+        set (static_cast<EngineSetting> (i), initial[static_cast<EngineSetting> (i)]);
+    settings.take(); // prepare() takes up everything; nothing is pending from construction
 
-    settings.downwardThreshold.store (downwardThreshold);
-    settings.range.store (downwardThreshold - upwardThreshold);
-    settings.upwardRatio.store (upwardRatio);
-    settings.upwardKnee.store (upwardKnee);
-    settings.downwardRatio.store (downwardRatio);
-    settings.downwardKnee.store (downwardKnee);
-    settings.attackMs.store (attackMs);
-    settings.releaseMs.store (releaseMs);
+    applyCurves();
+    ballistics.attack = settings.attackMs.load();
+    ballistics.release = settings.releaseMs.load();
 }
 
 //==============================================================================

@@ -2,6 +2,7 @@
 
 #include "AutoGain.h"
 #include "Clipper.h"
+#include "EngineSettings.h"
 #include "GainBallistics.h"
 #include "GainComputer.h"
 #include "LevelDetector.h"
@@ -23,9 +24,8 @@
 class DynamicsEngine
 {
 public:
-    DynamicsEngine (float upwardThreshold, float upwardRatio, float upwardKnee,
-                    float downwardThreshold, float downwardRatio, float downwardKnee,
-                    float attackMs, float releaseMs) noexcept;
+    // Starts from a complete set of settings (the plug-in's come from its parameter table).
+    explicit DynamicsEngine (const EngineSettings& initial) noexcept;
 
     void prepare (double sampleRate, int maximumBlockSize);
     void release();
@@ -36,11 +36,13 @@ public:
     void process (float* const* channels, int numChannels, int numSamples) noexcept;
 
     // Settings. Each may be called from any thread, during or between blocks.
+    void set (EngineSetting setting, float value) noexcept;
     void setInputGain (float linear) noexcept { settings.inputGain.store (linear); }
     void setMakeupGain (float linear) noexcept { settings.makeupGain.store (linear); }
     void setMix (float wet) noexcept { settings.mix.store (wet); }
     void setClipper (bool on, int mode) noexcept;
     void setClipperOn (bool on) noexcept { settings.clipperOn.store (on); }
+    void setClipMode (int choice) noexcept; // 0 off, 1 soft, 2 hard
     void setAutoGain (bool on) noexcept;
     void retriggerAutoGain() noexcept { settings.raise (PendingSettings::autoGainRetrigger); }
     // Holds a correction measured earlier instead of measuring again (a reopened session).

@@ -1,7 +1,43 @@
 #include "DynamicsEngine.h"
 
+#include <cmath>
+
 // The settings side of the engine: setters that any thread may call, and the audio thread's
 // taking up of what they changed at the start of a block.
+
+void DynamicsEngine::set (EngineSetting setting, float value) noexcept
+{
+    const auto whole = [value] { return static_cast<int> (std::lround (value)); };
+    switch (setting)
+    {
+        case EngineSetting::inputGain: setInputGain (value); break;
+        case EngineSetting::makeupGain: setMakeupGain (value); break;
+        case EngineSetting::mix: setMix (value); break;
+        case EngineSetting::clipMode: setClipMode (whole()); break;
+        case EngineSetting::autoGain: setAutoGain (value > 0.5f); break;
+        case EngineSetting::downwardThreshold: setDownwardThreshold (value); break;
+        case EngineSetting::range: setRange (value); break;
+        case EngineSetting::upwardRatio: setUpwardRatio (value); break;
+        case EngineSetting::upwardKnee: setUpwardKnee (value); break;
+        case EngineSetting::downwardRatio: setDownwardRatio (value); break;
+        case EngineSetting::downwardKnee: setDownwardKnee (value); break;
+        case EngineSetting::attack: setAttack (value); break;
+        case EngineSetting::release: setRelease (value); break;
+        case EngineSetting::detectorMode: setDetectorMode (whole()); break;
+        case EngineSetting::sidechainCutoff: setSidechainCutoff (value); break;
+        case EngineSetting::lookahead: setLookahead (value); break;
+        case EngineSetting::oversampling: setOversampling (whole()); break;
+        case EngineSetting::count: break;
+    }
+}
+
+void DynamicsEngine::setClipMode (int choice) noexcept
+{
+    if (choice == 1 || choice == 2)
+        setClipper (true, choice == 1 ? Clipper::soft : Clipper::hard);
+    else
+        setClipperOn (false);
+}
 
 void DynamicsEngine::setClipper (bool on, int mode) noexcept
 {

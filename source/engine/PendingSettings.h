@@ -23,27 +23,28 @@ struct PendingSettings
         clearRequested = 1u << 9            // forget all audio heard so far (the host stopped)
     };
 
-    std::atomic<float> inputGain { 1.0f };
-    std::atomic<float> makeupGain { 1.0f };
-    std::atomic<float> mix { 1.0f };
-    std::atomic<bool> clipperOn { false };
-    std::atomic<int> clipperMode { 1 };
-    std::atomic<bool> autoGainOn { false };
-    std::atomic<bool> bypassed { false };
-    std::atomic<float> restoredAutoGain { 0.0f };
+    // Filled in by the engine's constructor from a complete set of settings.
+    std::atomic<float> inputGain {};
+    std::atomic<float> makeupGain {};
+    std::atomic<float> mix {};
+    std::atomic<bool> clipperOn {};
+    std::atomic<int> clipperMode {};
+    std::atomic<bool> autoGainOn {};
+    std::atomic<bool> bypassed {};
+    std::atomic<float> restoredAutoGain {};
 
-    std::atomic<float> downwardThreshold { -12.0f };
-    std::atomic<float> range { 12.0f };
-    std::atomic<float> upwardRatio { 2.0f };
-    std::atomic<float> upwardKnee { 6.0f };
-    std::atomic<float> downwardRatio { 4.0f };
-    std::atomic<float> downwardKnee { 24.0f };
-    std::atomic<float> attackMs { 1.0f };
-    std::atomic<float> releaseMs { 144.0f };
-    std::atomic<float> cutoffHz { 60.0f };
-    std::atomic<float> lookaheadMs { 0.0f };
-    std::atomic<int> detectorMode { 1 };
-    std::atomic<int> oversampling { 0 };
+    std::atomic<float> downwardThreshold {};
+    std::atomic<float> range {};
+    std::atomic<float> upwardRatio {};
+    std::atomic<float> upwardKnee {};
+    std::atomic<float> downwardRatio {};
+    std::atomic<float> downwardKnee {};
+    std::atomic<float> attackMs {};
+    std::atomic<float> releaseMs {};
+    std::atomic<float> cutoffHz {};
+    std::atomic<float> lookaheadMs {};
+    std::atomic<int> detectorMode {};
+    std::atomic<int> oversampling {};
 
     void raise (std::uint32_t change) noexcept { changes.fetch_or (change, std::memory_order_release); }
     std::uint32_t take() noexcept { return changes.exchange (0, std::memory_order_acquire); }

@@ -1,6 +1,5 @@
 #include "PluginProcessor.h"
-#include "ParameterIds.h"
-#include "ParameterRouting.h"
+#include "parameters/ParameterTable.h"
 #include "TreeDocument.h"
 #include "editor/ResizableWrapper.h"
 
@@ -9,7 +8,7 @@ VantorelAudioProcessor::VantorelAudioProcessor()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       apvts (*this, nullptr, "VantorelBandsParams", createParameterLayout()),
-      engine (-24.0f, 2.0f, 6.0f, -12.0f, 4.0f, 24.0f, 1.0f, 144.0f)
+      engine (Parameters::defaultEngineSettings())
 {
     forEachParameterId (apvts, [this] (const juce::String& id) { apvts.addParameterListener (id, this); });
 
@@ -102,12 +101,17 @@ bool VantorelAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts)
 // audio thread to take up at the start of its next block.
 void VantorelAudioProcessor::parameterChanged (const juce::String& id, float value)
 {
-    routeParameterToEngine (engine, id, value);
+    const auto* spec = Parameters::find (id);
+    if (spec == nullptr)
+        return;
 
-    if (id == ParamIDs::lookahead || id == ParamIDs::oversampling)
+    if (spec->target != EngineSetting::none)
+        engine.set (spec->target, spec->toEngine (value));
+
+    if (spec->changesLatency)
         latencyMayHaveChanged();
 
-    if (! changeKeepsAutoGainMeasurement (id) && rawValue (ParamIDs::autoGain) > 0.5f)
+    if (! spec->keepsAutoGainMeasurement && rawValue (ParamIDs::autoGain) > 0.5f)
         engine.retriggerAutoGain();
 }
 

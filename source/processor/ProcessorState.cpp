@@ -1,5 +1,5 @@
 #include "PluginProcessor.h"
-#include "ParameterIds.h"
+#include "parameters/ParameterTable.h"
 #include "SafeXml.h"
 #include "TreeDocument.h"
 

@@ -40,7 +40,7 @@ TEST (ParameterThreads, AllParametersMovedWhileBlocksRun)
     {
         juce::Random random (seed);
         for (int round = 0; round < 600; ++round)
-            for (auto* id : ParamIDs::all)
+            for (auto* id : Parameters::ids)
             {
                 auto* param = p.apvts.getParameter (id);
                 param->setValueNotifyingHost (random.nextFloat());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/ParameterIds.h"
+#include "parameters/ParameterTable.h"
 #include "processor/PluginProcessor.h"
 
 #include <cmath>
@@ -35,7 +35,7 @@ inline VantorelAudioProcessor& processor()
 inline std::vector<float> values (VantorelAudioProcessor& p)
 {
     std::vector<float> v;
-    for (auto* id : ParamIDs::all)
+    for (auto* id : Parameters::ids)
         v.push_back (p.apvts.getRawParameterValue (id)->load());
     v.insert (v.end(), { (float) p.editorWidth, (float) p.editorHeight, p.darkTheme ? 1.0f : 0.0f });
     return v;
@@ -49,7 +49,7 @@ inline void check (bool condition)
 
 inline void checkInRange (VantorelAudioProcessor& p)
 {
-    for (auto* id : ParamIDs::all)
+    for (auto* id : Parameters::ids)
     {
         const float v = p.apvts.getRawParameterValue (id)->load();
         const auto& range = p.apvts.getParameterRange (id);

@@ -5,7 +5,7 @@ namespace
 std::vector<juce::String> texts (juce::AudioPluginInstance& plugin)
 {
     std::vector<juce::String> result;
-    for (int i = 0; i < ParamIDs::count; ++i)
+    for (int i = 0; i < Parameters::count; ++i)
         result.push_back (plugin.getParameters()[i]->getCurrentValueAsText());
     return result;
 }

@@ -133,7 +133,7 @@ TEST (FactoryPresetLibrary, ApplyingSetsListedParametersOnly)
 
     FactoryPresets::apply (presets[0], p.apvts);
     VantorelAudioProcessor fresh;
-    for (auto* id : ParamIDs::all)
+    for (auto* id : Parameters::ids)
     {
         if (juce::String (id) != "OVERSAMPLING")
         {

@@ -48,7 +48,7 @@ TEST (Parameters, TableOrderNamesRangesAndDefaults)
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (params[i]);
         ASSERT_NE (ranged, nullptr);
         EXPECT_EQ (ranged->getParameterID(), row.id);
-        EXPECT_EQ (juce::String (ParamIDs::all[i]), row.id);
+        EXPECT_EQ (juce::String (Parameters::table[i].id), row.id);
         EXPECT_EQ (ranged->getName (100), row.name);
         EXPECT_EQ (ranged->getVersionHint(), i + 1);
         EXPECT_TRUE (ranged->isAutomatable());

@@ -120,3 +120,35 @@ TEST (ProcessorSession, AShortOverAlwaysReachesTheMeters)
         EXPECT_FLOAT_EQ (next.inputPeak[0], 0.0f);
     }
 }
+
+// Playback starts with the settings already in place: nothing comes out before the reported
+// latency, whatever the oversampling and lookahead, the default lookahead included. (An engine
+// that started from a lookahead of 0 ms until told otherwise moved its delays at the first block
+// and sounded an early copy of the first notes.)
+TEST (ProcessorSession, NothingComesOutBeforeTheLatencyWhenPlaybackStarts)
+{
+    for (int oversampling : { 0, 1, 2, 3 })
+        for (float lookahead : { -1.0f, 0.0f, 20.0f }) // -1: left at its default
+        {
+            SCOPED_TRACE ("oversampling " + std::to_string (oversampling) + ", lookahead " + std::to_string (lookahead));
+            VantorelAudioProcessor p;
+            setReal (p, "OVERSAMPLING", (float) oversampling);
+            if (lookahead >= 0.0f)
+                setReal (p, "LOOKAHEAD", lookahead);
+            prepareLikeAHost (p, 48000.0, 512);
+            const int latency = p.getLatencySamples();
+
+            juce::AudioBuffer<float> buffer (2, 4800);
+            juce::Random random (7);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < buffer.getNumSamples(); ++i)
+                    buffer.setSample (ch, i, 0.5f * (random.nextFloat() * 2.0f - 1.0f));
+            process (p, buffer, 512);
+
+            // The oversampler's filters may ring ahead of the latency by their own length: 5 ms.
+            const int silentUntil = juce::jmax (0, latency - 240);
+            for (int ch = 0; ch < 2; ++ch)
+                EXPECT_EQ (buffer.getMagnitude (ch, 0, silentUntil), 0.0f) << "channel " << ch << ", latency " << latency;
+            EXPECT_GT (buffer.getMagnitude (0, latency, 480), 0.01f) << "the signal arrives at the latency";
+        }
+}

@@ -28,14 +28,14 @@ void load (VantorelAudioProcessor& p, const juce::MemoryBlock& block)
 std::vector<float> allValues (VantorelAudioProcessor& p)
 {
     std::vector<float> values;
-    for (auto* id : ParamIDs::all)
+    for (auto* id : Parameters::ids)
         values.push_back (real (p, id));
     return values;
 }
 
 void expectInRange (VantorelAudioProcessor& p)
 {
-    for (auto* id : ParamIDs::all)
+    for (auto* id : Parameters::ids)
     {
         const auto& range = p.apvts.getParameterRange (id);
         const float v = real (p, id);
@@ -64,7 +64,7 @@ TEST (State, DocumentLayout)
         EXPECT_TRUE (param->hasAttribute ("value"));
     }
     EXPECT_EQ (ids.size(), 18);
-    for (auto* id : ParamIDs::all)
+    for (auto* id : Parameters::ids)
         EXPECT_EQ (std::count (ids.begin(), ids.end(), juce::String (id)), 1) << id;
     const auto* target = xml->getChildByAttribute ("id", "TARGET");
     ASSERT_NE (target, nullptr);
@@ -76,7 +76,7 @@ TEST (State, RoundTripRestoresEveryParameterAndTheEditorSettings)
     VantorelAudioProcessor a;
     const float values[] = { -3.5f, 42.0f, -20.0f, 7.5f, 12.5f, 800.0f, 2.0f, 3.3f, 10.0f, 55.0f, 1.0f, 4.25f, 2.0f, 1.0f, 1.0f, 0.0f, 180.0f, 3.0f };
     for (int i = 0; i < 18; ++i)
-        setReal (a, ParamIDs::all[i], values[i]);
+        setReal (a, Parameters::table[i].id, values[i]);
     a.editorWidth = 1200;
     a.editorHeight = 900;
     a.darkTheme = true;
@@ -84,7 +84,7 @@ TEST (State, RoundTripRestoresEveryParameterAndTheEditorSettings)
     VantorelAudioProcessor b;
     load (b, stateOf (a));
     for (int i = 0; i < 18; ++i)
-        EXPECT_NEAR (real (b, ParamIDs::all[i]), values[i], 1e-4f) << ParamIDs::all[i];
+        EXPECT_NEAR (real (b, Parameters::table[i].id), values[i], 1e-4f) << Parameters::table[i].id;
     EXPECT_EQ (b.editorWidth, 1200);
     EXPECT_EQ (b.editorHeight, 900);
     EXPECT_TRUE (b.darkTheme);

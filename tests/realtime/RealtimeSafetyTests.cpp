@@ -150,16 +150,16 @@ TEST (RealtimeSafety, NoAllocationOrBlockingCallWhenSettingsChangeBetweenBlocks)
     for (int b = 0; b < 300; ++b)
     {
         // Changes arrive through the engine's setters; taking them up happens in the next block.
-        auto* param = p.apvts.getParameter (ParamIDs::all[b % ParamIDs::count]);
-        if (b % ParamIDs::count != 14) // not bypass, so that every block is processed
+        auto* param = p.apvts.getParameter (Parameters::table[b % Parameters::count].id);
+        if (b % Parameters::count != 14) // not bypass, so that every block is processed
             param->setValueNotifyingHost (random.nextFloat());
         for (int i = 0; i < 256; ++i)
             buffer.setSample (0, i, random.nextFloat() - 0.5f), buffer.setSample (1, i, random.nextFloat() - 0.5f);
         RealtimeCounter::start();
         p.processBlock (buffer, midi);
         const auto counts = RealtimeCounter::stop();
-        ASSERT_EQ (counts.allocations, 0) << "block " << b << " after a change of " << ParamIDs::all[b % ParamIDs::count];
-        ASSERT_EQ (counts.blockingCalls, 0) << "block " << b << " after a change of " << ParamIDs::all[b % ParamIDs::count]
+        ASSERT_EQ (counts.allocations, 0) << "block " << b << " after a change of " << Parameters::table[b % Parameters::count].id;
+        ASSERT_EQ (counts.blockingCalls, 0) << "block " << b << " after a change of " << Parameters::table[b % Parameters::count].id
                                             << ", first: " << counts.firstBlockingCall;
     }
 }
@@ -171,8 +171,8 @@ namespace
 std::vector<std::pair<juce::String, juce::RangedAudioParameter*>> listenedParameters (VantorelAudioProcessor& p)
 {
     std::vector<std::pair<juce::String, juce::RangedAudioParameter*>> parameters;
-    for (int k = 0; k < ParamIDs::count; ++k)
-        parameters.emplace_back (ParamIDs::all[k], p.apvts.getParameter (ParamIDs::all[k]));
+    for (int k = 0; k < Parameters::count; ++k)
+        parameters.emplace_back (Parameters::table[k].id, p.apvts.getParameter (Parameters::table[k].id));
     return parameters;
 }
 } // namespace

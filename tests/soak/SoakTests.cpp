@@ -31,7 +31,7 @@ TEST (Soak, ThirtyMinutesWithEveryParameterSwept)
         setReal (p, "TARGET", -15.0f + 12.0f * std::sin (phase * 6.2831853f));
         setReal (p, "ATTACK", 0.005f + 20.0f * (0.5f + 0.5f * std::sin (phase * 3.7f)));
         if (b % 997 == 0)
-            for (auto* id : ParamIDs::all)
+            for (auto* id : Parameters::ids)
                 if (juce::String (id) != "BYPASS")
                     p.apvts.getParameter (id)->setValueNotifyingHost (random.nextFloat());
 

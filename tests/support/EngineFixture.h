@@ -1,15 +1,19 @@
 #pragma once
 
 #include "engine/DynamicsEngine.h"
+#include "parameters/ParameterTable.h"
 #include "support/TestSignals.h"
 
 #include <cstring>
 #include <memory>
 
-// An engine built with the plug-in's defaults.
+// An engine built with the plug-in's defaults, lookahead off: the engine tests measure timing
+// without the lookahead line unless they switch it on.
 inline std::unique_ptr<DynamicsEngine> makeDefaultEngine()
 {
-    return std::make_unique<DynamicsEngine> (-24.0f, 2.0f, 6.0f, -12.0f, 4.0f, 24.0f, 1.0f, 144.0f);
+    auto settings = Parameters::defaultEngineSettings();
+    settings[EngineSetting::lookahead] = 0.0f;
+    return std::make_unique<DynamicsEngine> (settings);
 }
 
 // Ratios of 1 make both gain curves flat: the engine's gain is exactly the input and output gains.

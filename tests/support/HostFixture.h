@@ -1,7 +1,7 @@
 #pragma once
 
 #include "host/PluginHost.h"
-#include "processor/ParameterIds.h"
+#include "parameters/ParameterTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/ParameterIds.h"
+#include "parameters/ParameterTable.h"
 #include "processor/PluginProcessor.h"
 
 #include <memory>

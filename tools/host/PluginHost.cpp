@@ -1,5 +1,5 @@
 #include "PluginHost.h"
-#include "processor/ParameterIds.h"
+#include "parameters/ParameterTable.h"
 
 namespace PluginHost
 {
@@ -54,8 +54,8 @@ std::unique_ptr<juce::AudioPluginInstance> loadLv2Uri (const juce::String& uri, 
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& id)
 {
     const auto& params = plugin.getParameters();
-    for (int i = 0; i < ParamIDs::count; ++i)
-        if (id == ParamIDs::all[i] && i < params.size())
+    for (int i = 0; i < Parameters::count; ++i)
+        if (id == Parameters::table[i].id && i < params.size())
             return params[i];
     return nullptr;
 }

@@ -1,7 +1,6 @@
 #include "EngineMirror.h"
 #include "host/PluginHost.h"
-#include "processor/ParameterIds.h"
-#include "processor/ParameterRouting.h"
+#include "parameters/ParameterTable.h"
 
 #include <cmath>
 
@@ -18,18 +17,19 @@ float realValueOf (juce::AudioProcessorParameter& p)
 } // namespace
 
 EngineMirror::EngineMirror (juce::AudioPluginInstance& plugin, double sampleRate, int blockSize)
-    : engine (std::make_unique<DynamicsEngine> (-24.0f, 2.0f, 6.0f, -12.0f, 4.0f, 24.0f, 1.0f, 144.0f))
+    : engine (std::make_unique<DynamicsEngine> (Parameters::defaultEngineSettings()))
 {
-    engine->prepare (sampleRate, blockSize);
-    for (auto* id : ParamIDs::all)
+    for (auto* id : Parameters::ids)
         if (auto* p = PluginHost::findParameter (plugin, id))
         {
             const float value = realValueOf (*p);
             if (juce::String (id) == ParamIDs::bypass)
                 bypassed = value > 0.5f;
             else
-                routeParameterToEngine (*engine, id, value);
+                Parameters::routeToEngine (*engine, id, value);
         }
+    // Prepared with the plug-in's settings in place, as the plug-in itself is.
+    engine->prepare (sampleRate, blockSize);
 }
 
 void EngineMirror::process (juce::AudioBuffer<float>& block)

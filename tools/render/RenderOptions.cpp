@@ -1,19 +1,42 @@
 #include "RenderOptions.h"
-#include "processor/ParameterIds.h"
+#include "parameters/ParameterTable.h"
+
+namespace
+{
+// "-36 to 36 dB, default 0", "RMS | Peak | LOUD, default Peak", "on | off, default off".
+juce::String describe (const Parameters::Spec& spec)
+{
+    using Parameters::Kind;
+    if (spec.kind == Kind::choice)
+        return juce::StringArray (spec.choices.names, spec.choices.count).joinIntoString (" | ")
+               + ", default " + Parameters::toText (spec, spec.defaultValue);
+    if (spec.kind == Kind::toggle)
+        return juce::String ("on | off, default ") + (spec.defaultValue >= 0.5f ? "on" : "off");
+
+    const juce::String unit = Parameters::unitSymbol (spec.unit);
+    return juce::String (spec.minimum) + " to " + juce::String (spec.maximum) + (unit.isEmpty() ? "" : " " + unit)
+           + ", default " + juce::String (spec.defaultValue);
+}
+} // namespace
 
 juce::String RenderOptions::usage()
 {
-    return "usage: vantorel-render IN.wav OUT.wav [--plugin PATH] [--param ID=VALUE]... [--block N] [--bench]\n"
-           "  --plugin PATH     a Vantorel .vst3 or .lv2 bundle (default: ~/.vst3/Vantorel.vst3),\n"
-           "                    or the URI of an installed LV2 plug-in (to compare, with --bench)\n"
-           "  --param ID=VALUE  set a parameter, e.g. --param TARGET=-18 --param DETMODE=LOUD\n"
-           "  --block N         host block size, 1..65536 (default 512)\n"
-           "  --bench           also time the render and report the real-time factor\n";
+    juce::String text = "usage: vantorel-render IN.wav OUT.wav [--plugin PATH] [--param ID=VALUE]... [--block N] [--bench]\n"
+                        "  --plugin PATH     a Vantorel .vst3 or .lv2 bundle (default: ~/.vst3/Vantorel.vst3),\n"
+                        "                    or the URI of an installed LV2 plug-in (to compare, with --bench)\n"
+                        "  --param ID=VALUE  set a parameter, e.g. --param TARGET=-18 --param DETMODE=LOUD\n"
+                        "  --block N         host block size, 1..65536 (default 512)\n"
+                        "  --bench           also time the render and report the real-time factor\n"
+                        "parameters:\n";
+    for (const auto& spec : Parameters::table)
+        text << "  " << juce::String (spec.id).paddedRight (' ', 14) << juce::String (spec.name).paddedRight (' ', 16)
+             << describe (spec) << "\n";
+    return text;
 }
 
 static bool isKnownParameter (const juce::String& id)
 {
-    for (auto* known : ParamIDs::all)
+    for (auto* known : Parameters::ids)
         if (id == known)
             return true;
     return false;
@@ -59,7 +82,7 @@ bool RenderOptions::parse (const juce::StringArray& args, RenderOptions& options
             }
             if (! isKnownParameter (id))
             {
-                error = "unknown parameter '" + id + "'; known: " + juce::StringArray (ParamIDs::all, ParamIDs::count).joinIntoString (" ");
+                error = "unknown parameter '" + id + "'; known: " + juce::StringArray (Parameters::ids.data(), Parameters::count).joinIntoString (" ");
                 return false;
             }
             options.parameters.set (id, text);
