@@ -10,7 +10,9 @@
 //
 // Accepted: well-formed UTF-8 XML 1.0 without a document type (an optional declaration,
 // comments, processing instructions, elements, attributes, text, CDATA, the predefined and
-// numeric character references). Anything else yields nullptr.
+// numeric character references), with names made of the characters XML 1.0's fourth edition
+// allows (expat's tables: the fifth edition's additions, such as U+0370 or U+20AC, are refused).
+// Anything else yields nullptr.
 namespace SafeXml
 {
 // Larger than any state or preset this plug-in writes by orders of magnitude.

@@ -60,6 +60,17 @@ TEST (XmlReader, NamesBeyondAscii)
     EXPECT_EQ (xml->getIntAttribute (juce::String::fromUTF8 ("\xc3\xb6")), 1);
 }
 
+// Names follow XML 1.0's fourth edition (as expat has it): characters only the fifth edition
+// added are refused, in tag and attribute names alike.
+TEST (XmlReader, NamesOutsideTheFourthEditionAreRefused)
+{
+    const std::string documents[] = {
+        "<\xcd\xb0/>", "<a\xe2\x82\xac/>", "<a \xf0\x90\x80\x80=\"1\"/>", "<a v\xef\xbb\xbf=\"1\"/>",
+    };
+    for (const auto& text : documents)
+        EXPECT_EQ (read (text), nullptr) << text;
+}
+
 TEST (XmlReader, MalformedDocumentsAreRefused)
 {
     const std::string documents[] = {
