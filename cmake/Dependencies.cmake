@@ -23,6 +23,8 @@ if(_vantorel_missing)
                         "Run scripts/setup to install them.")
 endif()
 pkg_check_modules(VANTOREL_SYSTEM_IMAGE_LIBS REQUIRED IMPORTED_TARGET zlib libpng libjpeg)
+# expat reads the XML documents that come from outside the plug-in (states, presets).
+pkg_check_modules(EXPAT REQUIRED IMPORTED_TARGET expat)
 
 add_subdirectory("${VANTOREL_JUCE_DIR}" "${CMAKE_BINARY_DIR}/juce" EXCLUDE_FROM_ALL)
 

@@ -1,10 +1,11 @@
 #include "processor/SafeXml.h"
-#include "processor/StrictXmlReader.h"
 #include "support/ProcessorFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -59,6 +60,17 @@ TEST (XmlReader, NamesBeyondAscii)
     EXPECT_EQ (xml->getIntAttribute (juce::String::fromUTF8 ("\xc3\xb6")), 1);
 }
 
+// Names follow XML 1.0's fourth edition (as expat has it): characters only the fifth edition
+// added are refused, in tag and attribute names alike.
+TEST (XmlReader, NamesOutsideTheFourthEditionAreRefused)
+{
+    const std::string documents[] = {
+        "<\xcd\xb0/>", "<a\xe2\x82\xac/>", "<a \xf0\x90\x80\x80=\"1\"/>", "<a v\xef\xbb\xbf=\"1\"/>",
+    };
+    for (const auto& text : documents)
+        EXPECT_EQ (read (text), nullptr) << text;
+}
+
 TEST (XmlReader, MalformedDocumentsAreRefused)
 {
     const std::string documents[] = {
@@ -77,8 +89,8 @@ TEST (XmlReader, MalformedDocumentsAreRefused)
 
 TEST (XmlReader, LimitsOnNestingAndAttributes)
 {
-    EXPECT_NE (read (nested (StrictXmlReader::maxDepth)), nullptr);
-    EXPECT_EQ (read (nested (StrictXmlReader::maxDepth + 1)), nullptr);
+    EXPECT_NE (read (nested (SafeXml::maxDepth)), nullptr);
+    EXPECT_EQ (read (nested (SafeXml::maxDepth + 1)), nullptr);
     EXPECT_EQ (read (nested (100000)), nullptr) << "deep nesting must not exhaust the stack";
 
     auto attributes = [] (int n)
@@ -88,8 +100,8 @@ TEST (XmlReader, LimitsOnNestingAndAttributes)
             text += " k" + std::to_string (i) + "=\"" + std::to_string (i) + "\"";
         return text + "/>";
     };
-    EXPECT_NE (read (attributes (StrictXmlReader::maxAttributesPerElement)), nullptr);
-    EXPECT_EQ (read (attributes (StrictXmlReader::maxAttributesPerElement + 1)), nullptr);
+    EXPECT_NE (read (attributes (SafeXml::maxAttributesPerElement)), nullptr);
+    EXPECT_EQ (read (attributes (SafeXml::maxAttributesPerElement + 1)), nullptr);
 }
 
 // The state envelope carries a NUL after its text; whatever follows the first NUL is not read.
@@ -119,4 +131,114 @@ TEST (XmlReader, EveryTruncationOfAStateIsRefused)
             EXPECT_EQ (read (prefix), nullptr) << cut;
         }
     }
+}
+
+namespace
+{
+// The root's children in order: an element as its tag name, a text element as '#' and its text.
+std::vector<std::string> childrenOf (const juce::XmlElement& root)
+{
+    std::vector<std::string> out;
+    for (auto* child : root.getChildIterator())
+        out.push_back (child->isTextElement() ? "#" + child->getText().toStdString() : child->getTagName().toStdString());
+    return out;
+}
+
+std::vector<std::pair<std::string, std::string>> attributesOf (const juce::XmlElement& root)
+{
+    std::vector<std::pair<std::string, std::string>> out;
+    for (int i = 0; i < root.getNumAttributes(); ++i)
+        out.emplace_back (root.getAttributeName (i).toStdString(), root.getAttributeValue (i).toStdString());
+    return out;
+}
+} // namespace
+
+// Text between two pieces of markup is one text element, dropped when it is only white space;
+// a CDATA section is always one, even when empty. Line ends are kept as written.
+TEST (XmlReader, TextElementsFollowTheMarkup)
+{
+    const struct { std::string document; std::vector<std::string> children; } cases[] = {
+        { "<a>x<!--c-->y</a>", { "#x", "#y" } },
+        { "<a>x<?p q?>y</a>", { "#x", "#y" } },
+        { "<a> x <b/> </a>", { "# x ", "b" } },
+        { "<a>\r\n  <b/>\r\n</a>", { "b" } },
+        { "<a>&#32;&#10;</a>", {} },
+        { "<a>x<![CDATA[y]]>z</a>", { "#x", "#y", "#z" } },
+        { "<a><![CDATA[]]><![CDATA[ ]]></a>", { "#", "# " } },
+        { "<a>p\r\nq\rr&#13;s</a>", { "#p\r\nq\rr\rs" } },
+        { "<a><![CDATA[c\r\nd\re]]></a>", { "#c\r\nd\re" } },
+        { "<a>t &amp; &lt;u&gt;</a>", { "#t & <u>" } },
+    };
+    for (const auto& c : cases)
+    {
+        auto xml = read (c.document);
+        ASSERT_NE (xml, nullptr) << c.document;
+        EXPECT_EQ (childrenOf (*xml), c.children) << c.document;
+    }
+}
+
+// Attributes keep their order, and their values keep tabs and line ends as written.
+TEST (XmlReader, AttributeValuesAsWritten)
+{
+    using Attributes = std::vector<std::pair<std::string, std::string>>;
+    const struct { std::string document; Attributes attributes; } cases[] = {
+        { "<a z='1' y='2' x='3'/>", { { "z", "1" }, { "y", "2" }, { "x", "3" } } },
+        { "<a x=\"1\r\n2\t3&#10;4&amp;\"/>", { { "x", "1\r\n2\t3\n4&" } } },
+        { "<a x='&#13;\n\r&#9;\t'/>", { { "x", "\r\n\r\t\t" } } },
+        { "<a x='&lt;&amp;&quot;&apos;&gt;'/>", { { "x", "<&\"'>" } } },
+        { "<a\tb='1'\nc='2'\r/>", { { "b", "1" }, { "c", "2" } } },
+        { "<a\nb='x=\"y\"' c=\"'\r\" d = '\xc3\xa4\t&#x20AC;'/>", { { "b", "x=\"y\"" }, { "c", "'\r" }, { "d", "\xc3\xa4\t\xe2\x82\xac" } } },
+    };
+    for (const auto& c : cases)
+    {
+        auto xml = read (c.document);
+        ASSERT_NE (xml, nullptr) << c.document;
+        EXPECT_EQ (attributesOf (*xml), c.attributes) << c.document;
+    }
+}
+
+// The declaration is passed over like any processing instruction at the start: the text is UTF-8
+// whatever it declares.
+TEST (XmlReader, DeclarationIsNotInterpreted)
+{
+    const std::string documents[] = {
+        "<?xml?><a>\xc3\xa4</a>",
+        "<?xml version='9' junk?><a>\xc3\xa4</a>",
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\xc3\xa4</a>",
+        "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<a>\xc3\xa4</a>",
+        "\xef\xbb\xbf<?xml version=\"1.0\"?><a>\xc3\xa4</a>",
+        "<?xmlfoo bar?><a>\xc3\xa4</a>",
+    };
+    for (const auto& text : documents)
+    {
+        auto xml = read (text);
+        ASSERT_NE (xml, nullptr) << text;
+        EXPECT_EQ (xml->getAllSubText(), juce::String::fromUTF8 ("\xc3\xa4")) << text;
+    }
+}
+
+// No document type (so no entities to expand), no second declaration, nothing but UTF-8.
+TEST (XmlReader, DocumentTypesAndOtherEncodingsAreRefused)
+{
+    const std::string documents[] = {
+        "<!DOCTYPE a SYSTEM \"file:///etc/passwd\"><a/>",
+        "<!DOCTYPE a [<!ENTITY x \"y\">]><a>&x;</a>",
+        "<?xml version=\"1.0\"?><!DOCTYPE a [<!ENTITY l0 \"ha\"><!ENTITY l1 \"&l0;&l0;&l0;&l0;\">"
+        "<!ENTITY l2 \"&l1;&l1;&l1;&l1;\">]><a>&l2;</a>",
+        "<?xml version='1.0'?><?xml version='1.0'?><a/>",
+        "\xef\xbb\xbf\xef\xbb\xbf<a/>",
+        std::string ("\xff\xfe<\0a\0/\0>\0", 10),
+        std::string ("\xfe\xff\0<\0a\0/\0>", 10),
+        std::string ("<\0a\0/\0>\0", 8),
+        "<a>&#X41;</a>",
+    };
+    for (const auto& text : documents)
+        EXPECT_EQ (read (text), nullptr) << text;
+}
+
+TEST (XmlReader, DocumentSizeIsBounded)
+{
+    auto document = [] (size_t size) { return "<a>" + std::string (size - 7, 'x') + "</a>"; };
+    EXPECT_NE (read (document (SafeXml::maxDocumentBytes)), nullptr);
+    EXPECT_EQ (read (document (SafeXml::maxDocumentBytes + 1)), nullptr);
 }
