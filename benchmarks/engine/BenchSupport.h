@@ -54,6 +54,12 @@ inline void copyBlock (const juce::AudioBuffer<float>& source, int start, juce::
         block.copyFrom (ch, 0, source, ch, start, blockSize);
 }
 
+// The same for one run of samples (the side-chain, levels, gains).
+inline void copyBlock (const std::vector<float>& source, int start, std::vector<float>& block)
+{
+    std::copy_n (source.begin() + start, blockSize, block.begin());
+}
+
 // Each iteration is (almost exactly) one second of audio, so the rate is the real-time factor.
 inline void reportRealtime (benchmark::State& state)
 {
