@@ -60,6 +60,18 @@ inline void copyBlock (const std::vector<float>& source, int start, std::vector<
     std::copy_n (source.begin() + start, blockSize, block.begin());
 }
 
+// One block of 'source' as doubles, for the meters (the engine hands them such a copy).
+inline void copyBlock (const juce::AudioBuffer<float>& source, int start, juce::AudioBuffer<double>& block)
+{
+    for (int ch = 0; ch < block.getNumChannels(); ++ch)
+    {
+        const float* x = source.getReadPointer (ch, start);
+        double* y = block.getWritePointer (ch);
+        for (int i = 0; i < blockSize; ++i)
+            y[i] = static_cast<double> (x[i]);
+    }
+}
+
 // Each iteration is (almost exactly) one second of audio, so the rate is the real-time factor.
 inline void reportRealtime (benchmark::State& state)
 {
