@@ -23,6 +23,17 @@ inline void makeDynamicsNeutral (DynamicsEngine& engine)
     engine.setDownwardRatio (1.0f);
 }
 
+// A prepared engine with flat curves; the makeup is set before prepare, so it is in force from
+// the first sample without a glide.
+inline std::unique_ptr<DynamicsEngine> makeNeutralEngine (double rate, int blockSize, float makeup = 1.0f)
+{
+    auto engine = makeDefaultEngine();
+    makeDynamicsNeutral (*engine);
+    engine->setMakeupGain (makeup);
+    engine->prepare (rate, blockSize);
+    return engine;
+}
+
 inline void processInBlocks (DynamicsEngine& engine, juce::AudioBuffer<float>& buffer, int blockSize)
 {
     TestSignals::inBlocks (buffer, blockSize, [&] (juce::AudioBuffer<float>& b) { engine.process (b); });

@@ -20,6 +20,22 @@ inline juce::AudioBuffer<float> make (int numChannels, int numSamples, const std
     return buffer;
 }
 
+// A sine of 'amplitude' at 'hz', the same in every channel.
+inline juce::AudioBuffer<float> sine (int numChannels, int numSamples, double rate, double hz, float amplitude)
+{
+    return make (numChannels, numSamples, [=] (int, int i)
+                 { return amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * hz * i / rate); });
+}
+
+// The same sine as one run of samples, for the stages that work on a single signal.
+inline std::vector<float> sineSamples (double rate, double hz, int numSamples, float amplitude = 1.0f)
+{
+    std::vector<float> x ((size_t) numSamples);
+    for (int i = 0; i < numSamples; ++i)
+        x[(size_t) i] = amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * hz * i / rate);
+    return x;
+}
+
 inline juce::AudioBuffer<float> impulse (int numChannels, int numSamples, int at = 0, float height = 0.5f)
 {
     return make (numChannels, numSamples, [=] (int, int i) { return i == at ? height : 0.0f; });

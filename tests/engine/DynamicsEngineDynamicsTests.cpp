@@ -7,12 +7,6 @@
 
 namespace
 {
-juce::AudioBuffer<float> sine (int channels, int n, double rate, double hz, float amplitude)
-{
-    return TestSignals::make (channels, n, [=] (int, int i)
-                              { return amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * hz * i / rate); });
-}
-
 float peakOf (const juce::AudioBuffer<float>& b, int from, int to)
 {
     float p = 0.0f;
@@ -40,7 +34,7 @@ TEST (EngineDynamics, LoudSineIsHeldDownAndQuietSineLifted)
         auto engine = makeDefaultEngine();
         engine->setLookahead (5.1f);
         engine->prepare (48000.0, 512);
-        auto buffer = sine (2, 48000, 48000.0, 1000.0, amplitude);
+        auto buffer = TestSignals::sine (2, 48000, 48000.0, 1000.0, amplitude);
         processInBlocks (*engine, buffer, 512);
         return 20.0f * std::log10 (peakOf (buffer, 40000, 48000) / amplitude);
     };
@@ -60,7 +54,7 @@ TEST (EngineDynamics, MonoAndIdenticalStereoGetTheSameGain)
     {
         auto engine = makeDefaultEngine();
         engine->prepare (44100.0, 256);
-        auto buffer = sine (channels, 8192, 44100.0, 440.0, 0.9f);
+        auto buffer = TestSignals::sine (channels, 8192, 44100.0, 440.0, 0.9f);
         processInBlocks (*engine, buffer, 256);
         return buffer;
     };
@@ -101,7 +95,7 @@ TEST_P (EngineNonFinite, RecoversOnceTheInputIsFiniteAgain)
         engine->setLookahead (5.1f);
         engine->setClipper (true, 0);
         engine->prepare (48000.0, 256);
-        auto buffer = sine (2, 24000, 48000.0, 300.0, 0.5f);
+        auto buffer = TestSignals::sine (2, 24000, 48000.0, 300.0, 0.5f);
         if (poison)
             for (int i = 2000; i < 2300; ++i)
                 buffer.setSample (i % 2, i, c.bad);
@@ -163,25 +157,6 @@ TEST (EngineDynamics, HalfMixWithOversamplingGivesOnePeak)
     }
 }
 
-TEST (EngineDynamics, EachOversamplingChoiceRunsAtTheFactorItNames)
-{
-    EXPECT_EQ (OversamplingSet::factorFor (0), 1);
-    EXPECT_EQ (OversamplingSet::factorFor (1), 2);
-    EXPECT_EQ (OversamplingSet::factorFor (2), 4);
-    EXPECT_EQ (OversamplingSet::factorFor (3), 8);
-
-    OversamplingSet set;
-    set.prepare (48000.0, 512);
-    for (int choice = 1; choice <= 3; ++choice)
-    {
-        auto* os = set.get (choice);
-        ASSERT_NE (os, nullptr);
-        EXPECT_EQ (os->getFactor(), OversamplingSet::factorFor (choice));
-        EXPECT_GT (set.latencyFor (choice), 0);
-        EXPECT_LE (set.latencyFor (choice), 240) << "fits the 5 ms share at 48 kHz";
-    }
-}
-
 TEST (EngineDynamics, HigherOversamplingAliasesLess)
 {
     // A hard-clipped 7 kHz sine: its harmonics above Nyquist fold back between the harmonics.
@@ -195,7 +170,7 @@ TEST (EngineDynamics, HigherOversamplingAliasesLess)
         engine->setLookahead (0.0f);
         engine->setClipper (true, 1);
         engine->prepare (48000.0, 512);
-        auto buffer = sine (1, 4 * n, 48000.0, 48000.0 * bin / n, 4.0f);
+        auto buffer = TestSignals::sine (1, 4 * n, 48000.0, 48000.0 * bin / n, 4.0f);
         processInBlocks (*engine, buffer, 512);
         return inharmonicRatioDb (buffer.getReadPointer (0, 3 * n), n, bin);
     };

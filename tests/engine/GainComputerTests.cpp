@@ -1,6 +1,4 @@
-#include "engine/GainBallistics.h"
 #include "engine/GainComputer.h"
-#include "engine/Clipper.h"
 
 #include <gtest/gtest.h>
 
@@ -101,93 +99,5 @@ TEST (GainComputerTest, BothCurvesAtOnceMatchEachCurveAlone)
         ASSERT_EQ (downBoth[i], b[i]) << i;
         ASSERT_GE (a[i], 1.0f);
         ASSERT_LE (b[i], 1.0f);
-    }
-}
-
-TEST (Ballistics, CoefficientsAtFortyEightKilohertz)
-{
-    EXPECT_NEAR (GainBallistics::coefficientFor (1.0f, 48000.0), 0.0206, 1e-4);
-    EXPECT_NEAR (GainBallistics::coefficientFor (144.0f, 48000.0), 0.000145, 1e-6);
-    EXPECT_NEAR (GainBallistics::coefficientFor (0.005f, 48000.0), 0.9844, 1e-4);
-}
-
-TEST (Ballistics, HoldAfterAFallingStepThenRelease)
-{
-    GainBallistics b;
-    b.sampleRate = 48000.0;
-    b.attack = 1.0f;
-    b.release = 144.0f;
-    b.setHoldFromLookahead (5.1f);
-    b.update();
-    EXPECT_NEAR (b.hold, 4.1f, 1e-5f);
-    EXPECT_EQ (b.holdSamples, 196);
-
-    std::vector<float> g (2000, 0.5f);
-    std::fill (g.begin() + 500, g.end(), 1.0f);
-    b.process (g.data(), (int) g.size());
-
-    EXPECT_NEAR (g[0], 1.0f - 0.5f * b.attackCoefficient, 1e-6f);
-    for (int i = 1; i < 500; ++i)
-        ASSERT_LT (g[(size_t) i], g[(size_t) i - 1]) << "falls by the attack coefficient";
-    const float held = g[499];
-    for (int i = 500; i < 500 + 196; ++i)
-        ASSERT_EQ (g[(size_t) i], held) << "held for the hold samples";
-    EXPECT_NEAR (g[696], held + (1.0f - held) * b.releaseCoefficient, 1e-6f);
-    EXPECT_GT (g[1999], g[696]);
-}
-
-TEST (ClipperTest, HardAndSoftCurves)
-{
-    std::vector<float> sine (4800);
-    for (size_t i = 0; i < sine.size(); ++i)
-        sine[i] = 2.0f * (float) std::sin (2.0 * 3.14159265358979323846 * 1000.0 * (double) i / 48000.0);
-
-    auto peakAfter = [&] (int mode, float scale)
-    {
-        std::vector<float> x = sine;
-        for (auto& v : x)
-            v *= scale;
-        float* channels[1] = { x.data() };
-        Clipper c;
-        c.mode = mode;
-        c.process (channels, 1, (int) x.size());
-        float hi = -10.0f, lo = 10.0f;
-        for (float v : x)
-        {
-            hi = std::max (hi, v);
-            lo = std::min (lo, v);
-        }
-        return std::pair { hi, lo };
-    };
-
-    EXPECT_EQ (peakAfter (Clipper::hard, 1.0f), std::pair (1.0f, -1.0f));
-    EXPECT_NEAR (peakAfter (Clipper::soft, 1.0f).first, std::tanh (2.0f), 1e-4f);
-    EXPECT_NEAR (peakAfter (Clipper::soft, 0.05f).first, 0.0997f, 1e-4f);
-    EXPECT_NEAR (peakAfter (Clipper::hard, 0.25f).first, 0.5f, 1e-4f) << "inside the ceiling nothing changes";
-}
-
-TEST (ClipperTest, SoftCurveFollowsTanhClosely)
-{
-    std::vector<float> x;
-    for (float v = -30.0f; v <= 30.0f; v += 0.00731f)
-        x.push_back (v);
-    x.push_back (0.0f);
-    x.push_back (2.5f);
-    x.push_back (-2.5f);
-    x.push_back (1.0e-6f);
-    std::vector<float> y = x;
-    float* channels[1] = { y.data() };
-    Clipper c;
-    c.mode = Clipper::soft;
-    c.process (channels, 1, (int) y.size());
-    for (size_t i = 0; i < x.size(); ++i)
-    {
-        const double exact = std::tanh ((double) x[i]);
-        ASSERT_NEAR (y[i], exact, 3.0e-7) << x[i];
-        ASSERT_LE (std::abs (y[i]), 1.0f);
-        if (std::abs (x[i]) > 0.0f && std::abs (x[i]) < 1.0e-3f)
-        {
-            ASSERT_NEAR (y[i] / x[i], 1.0, 1.0e-6) << "keeps its precision near zero";
-        }
     }
 }

@@ -1,0 +1,104 @@
+#include "support/DetectorFixture.h"
+#include "support/TestSignals.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+void runInBlocks (LevelDetector& d, std::vector<float>& x, int block = 512)
+{
+    for (int start = 0; start < (int) x.size(); start += block)
+        d.process (x.data() + start, juce::jmin (block, (int) x.size() - start));
+}
+} // namespace
+
+TEST (LevelDetector, WindowsAndCoefficients)
+{
+    auto rms = preparedDetector (LevelDetector::rms, 44100.0);
+    EXPECT_EQ (rms.getHistoryLength(), 4410);
+    EXPECT_EQ (rms.getWindow(), 662);
+    EXPECT_FLOAT_EQ (rms.getPeakCoefficient(), (float) std::exp (-1.0 / 441.0));
+    auto loud = preparedDetector (LevelDetector::loud, 44100.0);
+    EXPECT_EQ (loud.getWindow(), 2205);
+    auto atFortyEight = preparedDetector (LevelDetector::rms, 48000.0);
+    EXPECT_EQ (atFortyEight.getWindow(), 720);
+    EXPECT_EQ (atFortyEight.getHistoryLength(), 4800);
+}
+
+TEST (LevelDetector, SineLevelsPerMode)
+{
+    const double rate = 48000.0;
+    {
+        auto d = preparedDetector (LevelDetector::rms, rate);
+        auto x = TestSignals::sineSamples (rate, 1000.0, 9600);
+        runInBlocks (d, x);
+        EXPECT_NEAR (x.back(), 0.7071f, 0.003f);
+    }
+    {
+        auto d = preparedDetector (LevelDetector::peak, rate);
+        auto x = TestSignals::sineSamples (rate, 1000.0, 4800);
+        runInBlocks (d, x);
+        float lo = 1.0f, hi = 0.0f;
+        for (size_t i = 4800 - 48; i < 4800; ++i)
+        {
+            lo = std::min (lo, x[i]);
+            hi = std::max (hi, x[i]);
+        }
+        EXPECT_NEAR (hi, 1.0f, 0.002f);
+        EXPECT_GT (lo, 0.90f);
+        EXPECT_LT (lo, 0.96f);
+    }
+    {
+        // 20 log10 of the LOUD level is the K-weighted loudness + 0.691: a full-scale 1 kHz sine
+        // reads -3.01 LUFS, so the level is 10^((-3.01 + 0.691) / 20).
+        auto d = preparedDetector (LevelDetector::loud, rate);
+        auto x = TestSignals::sineSamples (rate, 1000.0, 19200);
+        runInBlocks (d, x);
+        EXPECT_NEAR (20.0f * std::log10 (x.back()), -3.01f + 0.691f, 0.1f);
+    }
+}
+
+TEST (LevelDetector, PeakImpulseDecaysWithTheTenMillisecondConstant)
+{
+    auto d = preparedDetector (LevelDetector::peak, 44100.0);
+    std::vector<float> x (1000, 0.0f);
+    x[10] = 1.0f;
+    d.process (x.data(), 1000);
+    EXPECT_FLOAT_EQ (x[10], 1.0f);
+    const double c = std::exp (-1.0 / 441.0);
+    for (int n : { 1, 10, 441, 900 })
+        EXPECT_NEAR (x[(size_t) (10 + n)], std::pow (c, n), 1e-4) << n;
+}
+
+TEST (LevelDetector, ModeChangeRestartsTheWindowFromSilence)
+{
+    auto d = preparedDetector (LevelDetector::rms, 48000.0);
+    std::vector<float> x (4800, 0.5f);
+    runInBlocks (d, x);
+    EXPECT_NEAR (x.back(), 0.5f, 1e-4f);
+
+    d.mode = LevelDetector::loud;
+    d.configure();
+    std::vector<float> y (4800, 0.5f);
+    runInBlocks (d, y);
+    // The K-weighted copy of a constant settles towards 0; the running sum starts from an empty
+    // ring, so the first output is far below the old level.
+    EXPECT_LT (y[0], 0.1f);
+    EXPECT_GT (y[100], y[0]);
+    EXPECT_EQ (d.getWindow(), 2400);
+}
+
+TEST (LevelDetector, RunningSumNeverGoesNegative)
+{
+    auto d = preparedDetector (LevelDetector::rms, 44100.0);
+    std::vector<float> x (44100);
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] = i < 22050 ? (i % 2 ? 0.9f : -0.9f) : 0.0f; // loud, then digital silence
+    runInBlocks (d, x, 333);
+    EXPECT_GE (d.getRunningSum(), 0.0);
+    EXPECT_FALSE (std::isnan (x.back()));
+    EXPECT_EQ (x.back(), 0.0f);
+}
