@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 namespace
@@ -375,4 +376,33 @@ TEST (Editor, AShortOverInSmallBlocksReachesTheHeldPeak)
         EXPECT_NEAR (byId<MeterPair> (ui, "inputMeters").heldPeak().left, 20.0f * std::log10 (1.4f), 0.01f) << "over in block " << overBlock;
         EXPECT_EQ (e.label ("inputPeakLabel").getText(), "+2.9") << "over in block " << overBlock;
     }
+}
+
+// Each section is a component of its own: none may cut off a control it holds, or a piece of one.
+TEST (Editor, EveryControlLiesWhollyInsideTheComponentHoldingIt)
+{
+    Editor e;
+    std::function<void (juce::Component&)> check = [&check] (juce::Component& parent)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (! child->isVisible())
+                continue;
+            EXPECT_TRUE (parent.getLocalBounds().contains (child->getBounds()))
+                << child->getComponentID() << " " << child->getBounds().toString() << " in " << parent.getComponentID();
+            check (*child);
+        }
+    };
+    check (e.ui());
+}
+
+TEST (Editor, TheMakersMarkShowsAPointingHand)
+{
+    Editor e;
+    auto* mark = e.ui().getComponentAt (950, 15);
+    ASSERT_NE (mark, nullptr);
+    EXPECT_TRUE (mark->getMouseCursor() == juce::MouseCursor::PointingHandCursor);
+    auto* logo = e.ui().getComponentAt (60, 15);
+    ASSERT_NE (logo, nullptr);
+    EXPECT_TRUE (logo->getMouseCursor() == juce::MouseCursor::NormalCursor);
 }
