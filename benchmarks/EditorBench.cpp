@@ -1,4 +1,6 @@
+#include "editor/Layout.h"
 #include "editor/ResizableWrapper.h"
+#include "support/ComponentLookup.h"
 #include "support/ProcessorFixture.h"
 
 #include <benchmark/benchmark.h>
@@ -62,12 +64,12 @@ void graphFrame (benchmark::State& state)
     for (auto _ : state)
     {
         juce::Graphics g (image);
-        g.reduceClipRegion (juce::Rectangle<int> (0, 33, 1000, 345));
+        g.reduceClipRegion (Layout::graph.rect());
         f.editor->paintEntireComponent (g, true);
-        for (auto* meter : { &f.ui().inputMeterL, &f.ui().inputMeterR, &f.ui().outputMeterL, &f.ui().outputMeterR })
+        for (auto* id : { "inputMeterL", "inputMeterR", "outputMeterL", "outputMeterR" })
         {
             juce::Graphics mg (image);
-            mg.reduceClipRegion (meter->getBounds());
+            mg.reduceClipRegion (boundsInEditor (f.ui(), byId (f.ui(), id)));
             f.editor->paintEntireComponent (mg, true);
         }
     }

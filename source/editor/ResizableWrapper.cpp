@@ -1,5 +1,9 @@
 #include "ResizableWrapper.h"
+#include "Layout.h"
 #include "processor/EditorSize.h"
+
+// A fresh window opens at the design size, drawn at scale 1.
+static_assert (EditorSize::defaultWidth == Layout::window.w);
 
 ResizableWrapper::ResizableWrapper (VantorelAudioProcessor& p)
     : juce::AudioProcessorEditor (p),
@@ -26,9 +30,9 @@ ResizableWrapper::~ResizableWrapper() = default;
 
 void ResizableWrapper::resized()
 {
-    const float scale = static_cast<float> (getWidth()) / 1000.0f;
+    const float scale = static_cast<float> (getWidth()) / static_cast<float> (Layout::window.w);
     editorComponent.setTransform (juce::AffineTransform::scale (scale));
-    editorComponent.setBounds (0, 0, 1000, 750);
+    editorComponent.setBounds (Layout::window.rect());
     processor.editorWidth = getWidth();
     processor.editorHeight = getHeight();
 }

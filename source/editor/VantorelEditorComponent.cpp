@@ -1,50 +1,52 @@
 #include "VantorelEditorComponent.h"
 #include "Dialogs.h"
+#include "Layout.h"
 #include "parameters/ParameterTable.h"
 #include "processor/TreeDocument.h"
 
-#include "BinaryData.h"
+namespace
+{
+std::unique_ptr<VantorelLookAndFeel> lookAndFeelFor (bool darkTheme)
+{
+    auto lf = std::make_unique<VantorelLookAndFeel>();
+    lf->darkTheme = darkTheme;
+    return lf;
+}
+} // namespace
 
 VantorelEditorComponent::VantorelEditorComponent (VantorelAudioProcessor& p, juce::AudioProcessorValueTreeState& tree)
     : apvts (tree),
       processor (p),
-      presetManager (tree, p, "Presets")
+      lookAndFeel (lookAndFeelFor (p.darkTheme)),
+      statusBar (*lookAndFeel),
+      graph (tree, lookAndFeel->darkTheme),
+      presetManager (tree, p, "Presets"),
+      titleStrip (tree, *lookAndFeel),
+      inputColumn (tree, *lookAndFeel),
+      downwardPanel (KnobPanel::Kind::downward, tree, *lookAndFeel),
+      centrePanel (KnobPanel::Kind::centre, tree, *lookAndFeel),
+      upwardPanel (KnobPanel::Kind::upward, tree, *lookAndFeel),
+      outputColumn (tree, *lookAndFeel),
+      bottomStrip (tree, *lookAndFeel)
 {
-    lookAndFeel = std::make_unique<VantorelLookAndFeel>();
     setLookAndFeel (lookAndFeel.get());
-    lookAndFeel->darkTheme = processor.darkTheme;
-    loadBackground();
 
-    addAndMakeVisible (backgroundComponent);
-    backgroundComponent.setInterceptsMouseClicks (false, false);
-    // The picture is scaled from its full size only when the window size or theme changes; every
-    // other repaint (the graph behind it refreshes 60 times a second) reuses the scaled copy.
-    backgroundComponent.setBufferedToImage (true);
-
-    // The graph lies behind the picture and shows through its translucent window.
-    addAndMakeVisible (waveformDisplay);
-    waveformDisplay.toBack();
-    waveformDisplay.setInterceptsMouseClicks (true, true);
-
+    // Back to front: the graph and the picture over it, the preset bar, the controls, the status
+    // bar (over the end of the LF BIAS value) and the maker's mark.
+    addAndMakeVisible (graph);
+    graph.onThemeSwitch = [this] { toggleTheme(); };
+    presetManager.setComponentID ("presetManager");
     addAndMakeVisible (presetManager);
     presetManager.refreshPresetList();
+    for (auto* section : std::initializer_list<juce::Component*> { &titleStrip, &inputColumn, &downwardPanel, &centrePanel, &upwardPanel,
+                                                                   &outputColumn, &bottomStrip, &statusBar, &aboutBox })
+        addAndMakeVisible (section);
 
-    createControls();
-
-    createStatusBar();
-    setupStatusTexts();
-
-    createAttachments();
+    describeControls();
     forEachParameterId (apvts, [this] (const juce::String& id) { apvts.addParameterListener (id, this); });
-
     applyThemeColours();
-    updateThresholds();
-    updateModeButton();
-    updateClipButton();
-    updateAutoButton();
-    updateOversamplingButton();
 
-    setSize (1000, 750);
+    setSize (Layout::window.w, Layout::window.h);
     startTimer (16);
 }
 
@@ -55,30 +57,51 @@ VantorelEditorComponent::~VantorelEditorComponent()
     Dialogs::closeDialogsUsing (lookAndFeel.get());
     setLookAndFeel (nullptr);
     forEachParameterId (apvts, [this] (const juce::String& id) { apvts.removeParameterListener (id, this); });
+    removeMouseListener (&statusBar);
 }
 
-float VantorelEditorComponent::parameterValue (const char* id) const
+void VantorelEditorComponent::describeControls()
 {
-    if (auto* value = apvts.getRawParameterValue (id))
-        return value->load();
-    return 0.0f;
+    for (auto help : { titleStrip.help(), inputColumn.help(), downwardPanel.help(), centrePanel.help(), upwardPanel.help(),
+                       outputColumn.help(), bottomStrip.help(), graph.help() })
+        for (auto [component, text] : help)
+            statusBar.describe (*component, text);
+
+    const std::pair<juce::Component*, const char*> presetBar[] = {
+        { &presetManager.presetBox, "Select a preset from the list" },
+        { &presetManager.nextButton, "Load next preset" },
+        { &presetManager.previousButton, "Load previous preset" },
+        { &presetManager.saveButton, "Save current settings as a new preset" },
+        { &presetManager.deleteButton, "Delete the selected user preset" },
+    };
+    for (auto [component, text] : presetBar)
+        statusBar.describe (*component, text);
+
+    // The window's own background carries no text; leaving it for a control brings the prompt back.
+    statusBar.listenTo (*this);
+}
+
+void VantorelEditorComponent::resized()
+{
+    // The editor is the design space itself: every section takes its rectangle as declared.
+    graph.setBounds (Layout::window.rect());
+    presetManager.setBounds (Layout::presetBar.rect());
+    titleStrip.setBounds (Layout::titleStripControls.rect());
+    inputColumn.setBounds (Layout::inputColumn.rect());
+    downwardPanel.setBounds (Layout::downwardKnobs.rect());
+    centrePanel.setBounds (Layout::centreKnobs.rect());
+    upwardPanel.setBounds (Layout::upwardKnobs.rect());
+    outputColumn.setBounds (Layout::outputColumn.rect());
+    bottomStrip.setBounds (Layout::bottomStrip.rect());
+    statusBar.setBounds (Layout::statusBar.rect());
+    aboutBox.setBounds (Layout::aboutHotSpot.rect());
 }
 
 //==============================================================================
-void VantorelEditorComponent::loadBackground()
-{
-    const bool dark = lookAndFeel->darkTheme;
-    backgroundImage = juce::ImageFileFormat::loadFrom (dark ? BinaryData::background_dark_png : BinaryData::background_light_png,
-                                                       static_cast<size_t> (dark ? BinaryData::background_dark_pngSize
-                                                                                 : BinaryData::background_light_pngSize));
-    backgroundComponent.setImage (backgroundImage);
-    backgroundComponent.repaint();
-}
-
 void VantorelEditorComponent::toggleTheme()
 {
     lookAndFeel->darkTheme = ! lookAndFeel->darkTheme;
-    loadBackground();
+    graph.showTheme (lookAndFeel->darkTheme);
     applyThemeColours();
     processor.darkTheme = lookAndFeel->darkTheme;
     repaint();
@@ -86,31 +109,21 @@ void VantorelEditorComponent::toggleTheme()
 
 void VantorelEditorComponent::applyThemeColours()
 {
-    const auto& lf = *lookAndFeel;
-    for (auto* title : { &inputTitle, &makeupTitle, &downRatioTitle, &downKneeTitle, &targetTitle, &rangeTitle,
-                         &attackTitle, &releaseTitle, &upwRatioTitle, &upwKneeTitle })
-        title->setColour (juce::Label::textColourId, lf.secondaryText());
-    for (auto* caption : { &inCaption, &outCaption })
-        caption->setColour (juce::Label::textColourId, lf.primaryText());
-    for (auto* caption : { &modeLabel, &clipLabel, &osLabel })
-        caption->setColour (juce::Label::textColourId, lf.secondaryText());
-    for (auto* value : { &mixValueLabel, &autoGainValueLabel, &lookaheadValueLabel, &lfBiasValueLabel, &luLabel })
-        value->setColour (juce::Label::textColourId, lf.primaryText());
+    titleStrip.applyThemeColours();
+    inputColumn.applyThemeColours();
+    for (auto* panel : { &downwardPanel, &centrePanel, &upwardPanel })
+        panel->applyThemeColours();
+    outputColumn.applyThemeColours();
+    bottomStrip.applyThemeColours();
+    statusBar.applyThemeColours();
 
+    const auto& lf = *lookAndFeel;
     auto& list = presetManager.presetList;
     list.setColour (juce::ComboBox::textColourId, lf.primaryText());
     list.setColour (juce::ComboBox::backgroundColourId, lf.panel());
     list.setColour (juce::ComboBox::outlineColourId, lf.outline().withAlpha ((juce::uint8) 0x00));
     list.setColour (juce::ComboBox::arrowColourId, lf.primaryText());
-
-    for (auto* knob : { &inputSlider, &makeupSlider, &downRatioSlider, &downKneeSlider, &targetSlider, &rangeSlider,
-                        &attackSlider, &releaseSlider, &upwRatioSlider, &upwKneeSlider })
-        knob->setColour (juce::Slider::textBoxOutlineColourId, lf.primaryText().withAlpha ((juce::uint8) 0x4c));
-
-    statusBar.setColour (juce::Label::textColourId, lf.accent.withAlpha ((juce::uint8) 0xd9));
-
     list.repaint();
-    waveformDisplay.repaint();
     presetManager.repaint();
 }
 
@@ -143,11 +156,11 @@ void VantorelEditorComponent::parameterChanged (const juce::String& id, float)
 
 void VantorelEditorComponent::applyPending (unsigned which)
 {
-    if ((which & thresholdsChanged) != 0) updateThresholds();
-    if ((which & modeChanged) != 0) updateModeButton();
-    if ((which & clipChanged) != 0) updateClipButton();
-    if ((which & oversamplingChanged) != 0) updateOversamplingButton();
-    if ((which & autoGainChanged) != 0) updateAutoButton();
+    if ((which & thresholdsChanged) != 0) graph.updateThresholds();
+    if ((which & modeChanged) != 0) titleStrip.updateModeButton();
+    if ((which & clipChanged) != 0) titleStrip.updateClipButton();
+    if ((which & oversamplingChanged) != 0) titleStrip.updateOversamplingButton();
+    if ((which & autoGainChanged) != 0) outputColumn.updateAutoButton();
 }
 
 void VantorelEditorComponent::timerCallback()
@@ -155,4 +168,15 @@ void VantorelEditorComponent::timerCallback()
     if (const auto which = pending.exchange (0); which != 0)
         applyPending (which);
     refreshFromFeed();
+}
+
+void VantorelEditorComponent::refreshFromFeed()
+{
+    auto& feed = processor.engine.feed;
+    feed.take (feedReading);
+    inputColumn.showLevels (feedReading);
+    titleStrip.showReadings (feedReading, feed.loudness.load());
+    outputColumn.showLevels (feedReading, feed.autoGainAmount.load());
+    bottomStrip.showValues();
+    graph.showHistory (feed.waveform);
 }

@@ -1,5 +1,6 @@
 #include "editor/ResizableWrapper.h"
 #include "support/BackgroundAudio.h"
+#include "support/ComponentLookup.h"
 #include "support/MessageLoop.h"
 #include "support/ProcessorFixture.h"
 
@@ -32,7 +33,7 @@ TEST (EditorThreads, AutomationWhileTheEditorRefreshes)
     EXPECT_TRUE (audio.finite.load());
     auto* wrapper = dynamic_cast<ResizableWrapper*> (editor.get());
     ASSERT_NE (wrapper, nullptr);
-    EXPECT_FALSE (wrapper->getEditorComponent().modeButton.getButtonText().isEmpty());
+    EXPECT_FALSE (byId<juce::TextButton> (wrapper->getEditorComponent(), "modeButton").getButtonText().isEmpty());
 }
 
 // Some hosts restore state on a thread of their own while the editor is open and reads the

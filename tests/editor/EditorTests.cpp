@@ -1,10 +1,13 @@
+#include "editor/Readouts.h"
 #include "editor/ResizableWrapper.h"
 #include "support/BackgroundAudio.h"
+#include "support/ComponentLookup.h"
 #include "support/MessageLoop.h"
 #include "support/ProcessorFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 namespace
@@ -40,6 +43,12 @@ struct Editor
     Editor() { open(); }
     void open() { wrapper.reset (dynamic_cast<ResizableWrapper*> (processor.createEditor())); }
     VantorelEditorComponent& ui() { return wrapper->getEditorComponent(); }
+    juce::Slider& slider (const char* id) { return byId<juce::Slider> (ui(), id); }
+    juce::Label& label (const char* id) { return byId<juce::Label> (ui(), id); }
+    juce::TextButton& button (const char* id) { return byId<juce::TextButton> (ui(), id); }
+    WaveformDisplay& graph() { return byId<WaveformDisplay> (ui(), "waveformDisplay"); }
+    VUMeter& meter (const char* id) { return byId<VUMeter> (ui(), id); }
+    VantorelLookAndFeel& lookAndFeel() { return lookAndFeelOf (ui()); }
 };
 } // namespace
 
@@ -92,55 +101,54 @@ TEST (Editor, TextsAtDefaults)
     Editor e;
     auto& ui = e.ui();
     auto text = [] (juce::Slider& s) { return s.getTextFromValue (s.getValue()); };
-    EXPECT_EQ (text (ui.inputSlider), "0.00 dB");
-    EXPECT_EQ (text (ui.makeupSlider), "0.00 dB");
-    EXPECT_EQ (text (ui.targetSlider), "-12.0 dB");
-    EXPECT_EQ (text (ui.rangeSlider), "12.0 dB");
-    EXPECT_EQ (text (ui.attackSlider), "1.00 ms");
-    EXPECT_EQ (text (ui.releaseSlider), "144.0 ms");
-    EXPECT_EQ (text (ui.downRatioSlider), "4.00:1");
-    EXPECT_EQ (text (ui.upwRatioSlider), "2.00:1");
-    EXPECT_EQ (text (ui.downKneeSlider), "24.0 dB");
-    EXPECT_EQ (text (ui.upwKneeSlider), "6.0 dB");
+    EXPECT_EQ (text (e.slider ("inputSlider")), "0.00 dB");
+    EXPECT_EQ (text (e.slider ("makeupSlider")), "0.00 dB");
+    EXPECT_EQ (text (e.slider ("targetSlider")), "-12.0 dB");
+    EXPECT_EQ (text (e.slider ("rangeSlider")), "12.0 dB");
+    EXPECT_EQ (text (e.slider ("attackSlider")), "1.00 ms");
+    EXPECT_EQ (text (e.slider ("releaseSlider")), "144.0 ms");
+    EXPECT_EQ (text (e.slider ("downRatioSlider")), "4.00:1");
+    EXPECT_EQ (text (e.slider ("upwRatioSlider")), "2.00:1");
+    EXPECT_EQ (text (e.slider ("downKneeSlider")), "24.0 dB");
+    EXPECT_EQ (text (e.slider ("upwKneeSlider")), "6.0 dB");
 
     ui.refreshFromFeed();
-    EXPECT_EQ (ui.mixValueLabel.getText(), "100%");
-    EXPECT_EQ (ui.lookaheadValueLabel.getText(), "5.1 ms");
-    EXPECT_EQ (ui.lfBiasValueLabel.getText(), "60 Hz");
-    EXPECT_EQ (ui.autoGainValueLabel.getText(), "+0.00 dB");
-    EXPECT_EQ (ui.luLabel.getText(), "LU: -72.0");
-    EXPECT_EQ (ui.grLabel.getText(), "GR: 0.0");
-    EXPECT_EQ (ui.giLabel.getText(), "GI: 0.0");
-    EXPECT_EQ (ui.inputPeakLabel.getText(), "-72.0");
-    EXPECT_EQ (ui.modeButton.getButtonText(), "PEAK");
-    EXPECT_EQ (ui.clipButton.getButtonText(), "OFF");
-    EXPECT_EQ (ui.osButton.getButtonText(), "OFF");
+    EXPECT_EQ (e.label ("mixValueLabel").getText(), "100%");
+    EXPECT_EQ (e.label ("lookaheadValueLabel").getText(), "5.1 ms");
+    EXPECT_EQ (e.label ("lfBiasValueLabel").getText(), "60 Hz");
+    EXPECT_EQ (e.label ("autoGainValueLabel").getText(), "+0.00 dB");
+    EXPECT_EQ (e.label ("luLabel").getText(), "LU: -72.0");
+    EXPECT_EQ (e.label ("grLabel").getText(), "GR: 0.0");
+    EXPECT_EQ (e.label ("giLabel").getText(), "GI: 0.0");
+    EXPECT_EQ (e.label ("inputPeakLabel").getText(), "-72.0");
+    EXPECT_EQ (e.button ("modeButton").getButtonText(), "PEAK");
+    EXPECT_EQ (e.button ("clipButton").getButtonText(), "OFF");
+    EXPECT_EQ (e.button ("osButton").getButtonText(), "OFF");
 
     setReal (e.processor, "ATTACK", 0.005f);
-    EXPECT_EQ (text (ui.attackSlider), "0.005 ms");
+    EXPECT_EQ (text (e.slider ("attackSlider")), "0.005 ms");
 }
 
 TEST (Editor, SteppingButtonsCycleAndReachTheParameters)
 {
     Editor e;
-    auto& ui = e.ui();
     for (const char* expected : { "LOUD", "RMS", "PEAK" })
     {
-        ui.modeButton.onClick();
-        EXPECT_EQ (ui.modeButton.getButtonText(), expected);
+        e.button ("modeButton").onClick();
+        EXPECT_EQ (e.button ("modeButton").getButtonText(), expected);
     }
     EXPECT_FLOAT_EQ (real (e.processor, "DETMODE"), 1.0f);
     for (const char* expected : { "2x", "4x", "8x", "OFF" })
     {
-        ui.osButton.onClick();
-        EXPECT_EQ (ui.osButton.getButtonText(), expected);
+        e.button ("osButton").onClick();
+        EXPECT_EQ (e.button ("osButton").getButtonText(), expected);
     }
     for (const char* expected : { "SOFT", "HARD", "OFF" })
     {
-        ui.clipButton.onClick();
-        EXPECT_EQ (ui.clipButton.getButtonText(), expected);
+        e.button ("clipButton").onClick();
+        EXPECT_EQ (e.button ("clipButton").getButtonText(), expected);
     }
-    ui.osButton.onClick();
+    e.button ("osButton").onClick();
     EXPECT_FLOAT_EQ (real (e.processor, "OVERSAMPLING"), 1.0f);
 }
 
@@ -149,22 +157,21 @@ TEST (Editor, AutomationFromAnotherThreadReachesTheButtonsOnTheMessageThread)
     Editor e;
     std::thread host ([&] { setReal (e.processor, "DETMODE", 2.0f); setReal (e.processor, "AUTOGAIN", 1.0f); });
     host.join();
-    EXPECT_EQ (e.ui().modeButton.getButtonText(), "PEAK") << "nothing touched from the other thread";
+    EXPECT_EQ (e.button ("modeButton").getButtonText(), "PEAK") << "nothing touched from the other thread";
     pumpMessages (100);
-    EXPECT_EQ (e.ui().modeButton.getButtonText(), "LOUD");
-    EXPECT_TRUE (e.ui().autoButton.getToggleState());
+    EXPECT_EQ (e.button ("modeButton").getButtonText(), "LOUD");
+    EXPECT_TRUE (e.button ("autoButton").getToggleState());
 
     setReal (e.processor, "TARGET", -20.0f); // on the message thread: at once
-    EXPECT_FLOAT_EQ (e.ui().waveformDisplay.upperThreshold, -20.0f);
-    EXPECT_FLOAT_EQ (e.ui().waveformDisplay.lowerThreshold, -32.0f);
+    EXPECT_FLOAT_EQ (e.graph().upperThreshold, -20.0f);
+    EXPECT_FLOAT_EQ (e.graph().lowerThreshold, -32.0f);
 }
 
 TEST (Editor, Readouts)
 {
     Editor e;
-    auto& ui = e.ui();
-    auto& lf = *ui.lookAndFeel;
-    using M = VantorelEditorComponent::ReadoutMode;
+    auto& lf = e.lookAndFeel();
+    using M = ReadoutMode;
     juce::Label l;
     const std::tuple<float, M, const char*, const char*, juce::Colour> cases[] = {
         { 0.3f, M::level, "", "+0.3", lf.warning }, { -80.0f, M::level, "", "-inf", lf.primaryText() },
@@ -173,21 +180,21 @@ TEST (Editor, Readouts)
     };
     for (auto [value, mode, prefix, text, colour] : cases)
     {
-        ui.formatReadout (l, value, mode, prefix);
+        formatReadout (l, value, mode, prefix, lf);
         EXPECT_EQ (l.getText(), text);
         EXPECT_EQ (l.findColour (juce::Label::textColourId), colour) << text;
     }
 
     float a = -72.0f, b = -72.0f;
     int count = 0;
-    VantorelEditorComponent::updatePeakHold (0.3f, -3.0f, a, b, count);
+    updatePeakHold (0.3f, -3.0f, a, b, count);
     for (int i = 0; i < 99; ++i)
-        VantorelEditorComponent::updatePeakHold (-100.0f, -100.0f, a, b, count);
+        updatePeakHold (-100.0f, -100.0f, a, b, count);
     EXPECT_FLOAT_EQ (a, 0.3f) << "held for 100 ticks";
-    VantorelEditorComponent::updatePeakHold (-100.0f, -100.0f, a, b, count);
+    updatePeakHold (-100.0f, -100.0f, a, b, count);
     EXPECT_FLOAT_EQ (a, -0.2f) << "then 0.5 dB per tick";
     for (int i = 0; i < 1000; ++i)
-        VantorelEditorComponent::updatePeakHold (-100.0f, -100.0f, a, b, count);
+        updatePeakHold (-100.0f, -100.0f, a, b, count);
     EXPECT_FLOAT_EQ (b, -72.0f) << "never below -72";
 }
 
@@ -195,7 +202,7 @@ TEST (Editor, ThemeSwitchAndSnapshots)
 {
     Editor e;
     auto& ui = e.ui();
-    auto& lf = *ui.lookAndFeel;
+    auto& lf = e.lookAndFeel();
 
     // Six seconds of a drum-like pattern, so that the graph, meters and readouts show something.
     prepareLikeAHost (e.processor, 48000.0, 512);
@@ -216,10 +223,10 @@ TEST (Editor, ThemeSwitchAndSnapshots)
         if (n % 3 == 0)
             ui.refreshFromFeed();
     }
-    auto settle = [&ui]
+    auto settle = [&ui, &e]
     {
         ui.refreshFromFeed();
-        for (auto* meter : { &ui.inputMeterL, &ui.inputMeterR, &ui.outputMeterL, &ui.outputMeterR })
+        for (auto* meter : { &e.meter ("inputMeterL"), &e.meter ("inputMeterR"), &e.meter ("outputMeterL"), &e.meter ("outputMeterR") })
             meter->advance();
     };
     settle();
@@ -230,7 +237,7 @@ TEST (Editor, ThemeSwitchAndSnapshots)
     EXPECT_EQ (light.getPixelAt (280, 730).getARGB(), 0xff171717u) << "status bar pill";
     EXPECT_EQ (rgbAt (light, 147, 500), 0x1a1a1au) << "empty meter";
 
-    ui.themeButton.onClick();
+    e.button ("themeButton").onClick();
     settle();
     EXPECT_TRUE (lf.darkTheme);
     EXPECT_TRUE (e.processor.darkTheme);
@@ -246,14 +253,14 @@ TEST (Editor, ThemeSwitchAndSnapshots)
     EXPECT_EQ (xml->getStringAttribute ("darkTheme"), "1");
     e.wrapper.reset();
     e.open();
-    EXPECT_TRUE (e.ui().lookAndFeel->darkTheme);
+    EXPECT_TRUE (e.lookAndFeel().darkTheme);
 
     for (auto [w, h] : { std::pair { 750, 562 }, { 1250, 937 } })
     {
         e.wrapper->setSize (w, h);
         keep (e.wrapper->createComponentSnapshot (e.wrapper->getLocalBounds()), "editor-dark-" + juce::String (w) + "x" + juce::String (h));
     }
-    e.ui().themeButton.onClick();
+    e.button ("themeButton").onClick();
     EXPECT_FALSE (e.processor.darkTheme) << "a second click returns to light";
 }
 
@@ -262,8 +269,8 @@ TEST (Editor, KnobArcShowsTheAccent)
     Editor e;
     auto image = snapshot (e.ui());
     // The target knob's arc runs from its start angle (lower left) towards its value.
-    const auto& knob = e.ui().targetSlider;
-    const auto accent = e.ui().lookAndFeel->accentBright;
+    const auto knob = boundsInEditor (e.ui(), e.slider ("targetSlider"));
+    const auto accent = e.lookAndFeel().accentBright;
     bool found = false;
     for (int x = knob.getX(); x < knob.getX() + 30 && ! found; ++x)
         for (int y = knob.getY() + 40; y < knob.getBottom() - 20 && ! found; ++y)
@@ -297,7 +304,7 @@ TEST (Editor, IdleGraphLooksLikeSilence)
 {
     Editor e;
     auto& ui = e.ui();
-    auto& graph = ui.waveformDisplay;
+    auto& graph = e.graph();
     ui.refreshFromFeed(); // no audio has been processed yet
     const auto idle = snapshot (graph);
     keep (idle, "graph-idle");
@@ -307,7 +314,7 @@ TEST (Editor, IdleGraphLooksLikeSilence)
     auto graphOf = [&] (size_t points)
     {
         WaveformDisplay d;
-        d.setLookAndFeel (ui.lookAndFeel.get());
+        d.setLookAndFeel (&e.lookAndFeel());
         d.setBounds (graph.getLocalBounds());
         d.lowerThreshold = graph.lowerThreshold;
         d.upperThreshold = graph.upperThreshold;
@@ -366,7 +373,36 @@ TEST (Editor, AShortOverInSmallBlocksReachesTheHeldPeak)
             e.processor.processBlock (block, midi);
         }
         ui.refreshFromFeed();
-        EXPECT_NEAR (ui.inputPeakHoldL, 20.0f * std::log10 (1.4f), 0.01f) << "over in block " << overBlock;
-        EXPECT_EQ (ui.inputPeakLabel.getText(), "+2.9") << "over in block " << overBlock;
+        EXPECT_NEAR (byId<MeterPair> (ui, "inputMeters").heldPeak().left, 20.0f * std::log10 (1.4f), 0.01f) << "over in block " << overBlock;
+        EXPECT_EQ (e.label ("inputPeakLabel").getText(), "+2.9") << "over in block " << overBlock;
     }
+}
+
+// Each section is a component of its own: none may cut off a control it holds, or a piece of one.
+TEST (Editor, EveryControlLiesWhollyInsideTheComponentHoldingIt)
+{
+    Editor e;
+    std::function<void (juce::Component&)> check = [&check] (juce::Component& parent)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (! child->isVisible())
+                continue;
+            EXPECT_TRUE (parent.getLocalBounds().contains (child->getBounds()))
+                << child->getComponentID() << " " << child->getBounds().toString() << " in " << parent.getComponentID();
+            check (*child);
+        }
+    };
+    check (e.ui());
+}
+
+TEST (Editor, TheMakersMarkShowsAPointingHand)
+{
+    Editor e;
+    auto* mark = e.ui().getComponentAt (950, 15);
+    ASSERT_NE (mark, nullptr);
+    EXPECT_TRUE (mark->getMouseCursor() == juce::MouseCursor::PointingHandCursor);
+    auto* logo = e.ui().getComponentAt (60, 15);
+    ASSERT_NE (logo, nullptr);
+    EXPECT_TRUE (logo->getMouseCursor() == juce::MouseCursor::NormalCursor);
 }

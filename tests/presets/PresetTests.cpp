@@ -3,6 +3,7 @@
 #include "presets/FactoryPresets.h"
 #include "presets/UserPresets.h"
 #include "support/Contrast.h"
+#include "support/ComponentLookup.h"
 #include "support/ProcessorFixture.h"
 
 #include "support/MessageLoop.h"
@@ -49,7 +50,7 @@ struct EditorFixture
     VantorelAudioProcessor processor;
     std::unique_ptr<ResizableWrapper> wrapper { dynamic_cast<ResizableWrapper*> (processor.createEditor()) };
     VantorelEditorComponent& ui() { return wrapper->getEditorComponent(); }
-    PresetManager& bar() { return ui().presetManager; }
+    PresetManager& bar() { return byId<PresetManager> (ui(), "presetManager"); }
 
     ~EditorFixture()
     {
@@ -300,7 +301,7 @@ TEST (Dialogs, TextEntryAboutBoxAndClosingWithTheEditor)
 {
     EditorFixture e;
     auto& ui = e.ui();
-    ui.presetManager.saveButton.onClick();
+    e.bar().saveButton.onClick();
     auto* w = openDialog();
     ASSERT_NE (w, nullptr);
     EXPECT_EQ (w->getName(), "Save Preset");
@@ -311,14 +312,17 @@ TEST (Dialogs, TextEntryAboutBoxAndClosingWithTheEditor)
     EXPECT_EQ (input->getText().length(), 30) << "the 31st character is refused";
     EXPECT_TRUE ((bool) input->getProperties()["isAlertEditor"]);
     press ("Cancel");
-    EXPECT_FALSE (ui.presetManager.getPresetsFolder().exists()) << "cancel saves nothing";
+    EXPECT_FALSE (e.bar().getPresetsFolder().exists()) << "cancel saves nothing";
 
     // The About box from the maker's mark; not from the graph.
-    ui.waveformDisplay.mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), { 990.0f, 5.0f }, {}, 1.0f, 0.0f, 0.0f,
-                                                    0.0f, 0.0f, &ui.waveformDisplay, &ui.waveformDisplay, juce::Time(), {}, juce::Time(), 1, false));
+    auto& graph = byId (ui, "waveformDisplay");
+    graph.mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), { 990.0f, 5.0f }, {}, 1.0f, 0.0f, 0.0f,
+                                       0.0f, 0.0f, &graph, &graph, juce::Time(), {}, juce::Time(), 1, false));
     EXPECT_EQ (openDialog(), nullptr);
-    ui.mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), { 950.0f, 15.0f }, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                                    &ui, &ui, juce::Time(), {}, juce::Time(), 1, false));
+    // A press at (950, 15) of the editor, delivered to whatever lies there.
+    auto& mark = *ui.getComponentAt (950, 15);
+    mark.mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), mark.getLocalPoint (&ui, juce::Point<float> (950.0f, 15.0f)),
+                                      {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &mark, &mark, juce::Time(), {}, juce::Time(), 1, false));
     w = openDialog();
     ASSERT_NE (w, nullptr);
     EXPECT_EQ (w->getName(), "Vantorel");
@@ -337,27 +341,29 @@ TEST (StatusBar, PromptAndHoverTexts)
 {
     EditorFixture e;
     auto& ui = e.ui();
-    EXPECT_EQ (ui.statusBar.getText(), "Hover any control for details");
+    auto& statusBar = byId<StatusBar> (ui, "statusBar");
+    EXPECT_EQ (statusBar.getText(), "Hover any control for details");
     auto event = [&] (juce::Component& c)
     {
         return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c,
                                  juce::Time(), {}, juce::Time(), 1, false);
     };
-    ui.mouseEnter (event (ui.osButton));
-    EXPECT_EQ (ui.statusBar.getText(), "Internal oversamplig anti-aliasing (increases CPU usage!)");
-    ui.mouseExit (event (ui.osButton));
-    EXPECT_EQ (ui.statusBar.getText(), "Hover any control for details");
-    ui.mouseEnter (event (ui.targetTitle));
-    EXPECT_EQ (ui.statusBar.getText(), "Hover any control for details") << "titles carry no text";
-    ui.mouseEnter (event (ui.statusBar));
-    EXPECT_EQ (ui.statusBar.getText(), "Status bar that shows information about controls");
-    ui.mouseEnter (event (ui.presetManager.deleteButton));
-    EXPECT_EQ (ui.statusBar.getText(), "Delete the selected user preset");
+    // What the bar hears from the controls it listens to.
+    statusBar.mouseEnter (event (byId (ui, "osButton")));
+    EXPECT_EQ (statusBar.getText(), "Internal oversamplig anti-aliasing (increases CPU usage!)");
+    statusBar.mouseExit (event (byId (ui, "osButton")));
+    EXPECT_EQ (statusBar.getText(), "Hover any control for details");
+    statusBar.mouseEnter (event (byId (ui, "targetTitle")));
+    EXPECT_EQ (statusBar.getText(), "Hover any control for details") << "titles carry no text";
+    statusBar.mouseEnter (event (statusBar));
+    EXPECT_EQ (statusBar.getText(), "Status bar that shows information about controls");
+    statusBar.mouseEnter (event (e.bar().deleteButton));
+    EXPECT_EQ (statusBar.getText(), "Delete the selected user preset");
 
-    const auto before = ui.statusBar.findColour (juce::Label::textColourId);
-    ui.themeButton.onClick();
-    EXPECT_EQ (ui.statusBar.findColour (juce::Label::textColourId), ui.lookAndFeel->accent.withAlpha ((juce::uint8) 0xd9));
-    EXPECT_EQ (before, ui.lookAndFeel->accent.withAlpha ((juce::uint8) 0xd9));
+    const auto before = statusBar.findColour (juce::Label::textColourId);
+    byId<juce::Button> (ui, "themeButton").onClick();
+    EXPECT_EQ (statusBar.findColour (juce::Label::textColourId), lookAndFeelOf (ui).accent.withAlpha ((juce::uint8) 0xd9));
+    EXPECT_EQ (before, lookAndFeelOf (ui).accent.withAlpha ((juce::uint8) 0xd9));
 }
 
 TEST (PresetBar, AFailedLoadLeavesTheBoxOnWhatIsLoaded)
@@ -490,7 +496,7 @@ TEST (Dialogs, ClicksOnBypassToggleItAndNothingElse)
     window.addToDesktop (0);
     window.setVisible (true);
     const auto* bypass = e.processor.apvts.getParameter ("BYPASS");
-    const auto button = e.ui().bypassButton.getBounds().toFloat();
+    const auto button = boundsInEditor (e.ui(), byId (e.ui(), "bypassButton")).toFloat();
     auto dialogsOpen = [] { return juce::ModalComponentManager::getInstance()->getNumModalComponents(); };
 
     for (int width : { 1000, 1250 })

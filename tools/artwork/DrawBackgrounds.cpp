@@ -8,12 +8,17 @@
 // reads RESOURCES_DIR/Metropolis-Regular.ttf and writes background_light.png and
 // background_dark.png there.
 
+#include "../../source/editor/Layout.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstdio>
 
 namespace
 {
+namespace L = Layout;
+constexpr float W = (float) L::window.w, H = (float) L::window.h;
+
 struct Theme
 {
     bool dark;
@@ -77,7 +82,7 @@ void verticalCaption (juce::Graphics& g, const Theme& t, juce::Typeface::Ptr fac
 void logo (juce::Graphics& g, const Theme& t, juce::Typeface::Ptr face)
 {
     // A mark of two level curves meeting at a target line, then the word.
-    const float cx = 24.0f, cy = 16.5f;
+    const float cx = L::logoCentre.x, cy = L::logoCentre.y;
     juce::Path ring;
     ring.addEllipse (cx - 10.0f, cy - 10.0f, 20.0f, 20.0f);
     g.setGradientFill (juce::ColourGradient (t.down, cx - 10.0f, cy - 10.0f, t.up, cx + 10.0f, cy + 10.0f, false));
@@ -91,13 +96,13 @@ void logo (juce::Graphics& g, const Theme& t, juce::Typeface::Ptr face)
 
     g.setFont (fontOf (face, 19.0f, 0.22f));
     g.setColour (t.text);
-    g.drawText ("VANTOREL", juce::Rectangle<float> (42.0f, 6.0f, 170.0f, 22.0f), juce::Justification::centredLeft);
+    g.drawText ("VANTOREL", L::logoText.toFloat(), juce::Justification::centredLeft);
 }
 
 void makersMark (juce::Graphics& g, const Theme& t, juce::Typeface::Ptr face)
 {
-    // Inside the About hot spot (x 900..1000 of the strip).
-    const juce::Rectangle<float> area (944.0f, 6.0f, 54.0f, 21.0f);
+    // Inside the About hot spot at the right end of the strip.
+    const auto area = L::makersMark.toFloat();
     g.setColour (t.accent);
     g.fillEllipse (area.getX() - 9.0f, area.getCentreY() - 2.5f, 5.0f, 5.0f);
     g.setFont (fontOf (face, 8.5f, 0.15f));
@@ -107,58 +112,55 @@ void makersMark (juce::Graphics& g, const Theme& t, juce::Typeface::Ptr face)
 
 juce::Image draw (const Theme& t, juce::Typeface::Ptr face)
 {
-    juce::Image image (juce::Image::ARGB, 2000, 1500, true);
+    juce::Image image (juce::Image::ARGB, 2 * L::window.w, 2 * L::window.h, true);
     juce::Graphics g (image);
     g.addTransform (juce::AffineTransform::scale (2.0f));
 
     // The window over the level graph: nearly transparent, a faint vignette and fine lines.
     {
-        const juce::Rectangle<float> glass (0.0f, 33.5f, 1000.0f, 343.5f);
-        juce::ColourGradient shade (t.window.withAlpha ((juce::uint8) 60), 0.0f, 33.5f,
-                                    t.window.withAlpha ((juce::uint8) 40), 0.0f, 377.0f, false);
+        const juce::Rectangle<float> glass (0.0f, L::glassTop, W, L::glassBottom - L::glassTop);
+        juce::ColourGradient shade (t.window.withAlpha ((juce::uint8) 60), 0.0f, L::glassTop,
+                                    t.window.withAlpha ((juce::uint8) 40), 0.0f, L::glassBottom, false);
         shade.addColour (0.25, t.window.withAlpha ((juce::uint8) 6));
         shade.addColour (0.8, t.window.withAlpha ((juce::uint8) 6));
         g.setGradientFill (shade);
         g.fillRect (glass);
         g.setColour ((t.dark ? juce::Colours::white : juce::Colours::black).withAlpha ((juce::uint8) 6));
-        for (float y = 36.0f; y < 377.0f; y += 3.0f)
-            g.fillRect (0.0f, y, 1000.0f, 0.5f);
+        for (float y = L::glassTop + 2.5f; y < L::glassBottom; y += 3.0f)
+            g.fillRect (0.0f, y, W, 0.5f);
     }
 
     // Opaque lower part.
     g.setColour (t.window);
-    g.fillRect (0.0f, 377.0f, 1000.0f, 373.0f);
-    g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (t.dark ? 0.35f : 0.07f), 0.0f, 377.0f,
-                                             juce::Colours::transparentBlack, 0.0f, 392.0f, false));
-    g.fillRect (0.0f, 377.0f, 1000.0f, 15.0f);
+    g.fillRect (0.0f, L::glassBottom, W, H - L::glassBottom);
+    g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (t.dark ? 0.35f : 0.07f), 0.0f, L::glassBottom,
+                                             juce::Colours::transparentBlack, 0.0f, L::glassBottom + 15.0f, false));
+    g.fillRect (0.0f, L::glassBottom, W, 15.0f);
 
-    panel (g, t, { 6.0f, 398.0f, 192.0f, 312.0f });   // input column
-    panel (g, t, { 205.0f, 398.0f, 145.0f, 305.0f }); // downward compression
-    panel (g, t, { 358.0f, 398.0f, 284.0f, 305.0f }); // target, range, attack, release
-    panel (g, t, { 650.0f, 398.0f, 145.0f, 305.0f }); // upward compression
-    panel (g, t, { 802.0f, 398.0f, 192.0f, 312.0f }); // output column
+    for (auto area : { L::inputColumnPanel, L::downwardPanel, L::centrePanel, L::upwardPanel, L::outputColumnPanel })
+        panel (g, t, area.toFloat());
 
     // Coloured hairlines along the two compression panels, and their vertical captions.
     g.setColour (t.down.withAlpha (0.55f));
-    g.fillRoundedRectangle (207.0f, 420.0f, 2.0f, 261.0f, 1.0f);
+    g.fillRoundedRectangle (L::downwardHairline.toFloat(), 1.0f);
     g.setColour (t.up.withAlpha (0.55f));
-    g.fillRoundedRectangle (791.0f, 420.0f, 2.0f, 261.0f, 1.0f);
-    verticalCaption (g, t, face, "DOWNWARD COMPRESSION", 216.0f, 550.0f, t.down, true);
-    verticalCaption (g, t, face, "UPWARD COMPRESSION", 783.0f, 550.0f, t.up, false);
+    g.fillRoundedRectangle (L::upwardHairline.toFloat(), 1.0f);
+    verticalCaption (g, t, face, "DOWNWARD COMPRESSION", L::downwardCaptionCentre.x, L::downwardCaptionCentre.y, t.down, true);
+    verticalCaption (g, t, face, "UPWARD COMPRESSION", L::upwardCaptionCentre.x, L::upwardCaptionCentre.y, t.up, false);
 
     // Wells behind the two bottom bars and the meters.
-    well (g, t, { 16.0f, 715.0f, 168.0f, 31.0f });
-    well (g, t, { 811.0f, 715.0f, 158.0f, 31.0f });
-    well (g, t, { 134.0f, 425.0f, 48.0f, 255.0f });
-    well (g, t, { 819.0f, 425.0f, 48.0f, 255.0f });
+    for (auto area : { L::lookaheadWell, L::lfBiasWell, L::inputMeterWell, L::outputMeterWell })
+        well (g, t, area.toFloat());
 
     // The title strip, opaque, with wells behind its controls.
-    g.setGradientFill (juce::ColourGradient (t.strip.brighter (t.dark ? 0.08f : 0.0f), 0.0f, 0.0f, t.strip.darker (t.dark ? 0.1f : 0.03f), 0.0f, 33.0f, false));
-    g.fillRect (0.0f, 0.0f, 1000.0f, 33.0f);
+    const auto strip = L::titleStrip.toFloat();
+    g.setGradientFill (juce::ColourGradient (t.strip.brighter (t.dark ? 0.08f : 0.0f), 0.0f, strip.getY(),
+                                             t.strip.darker (t.dark ? 0.1f : 0.03f), 0.0f, strip.getBottom(), false));
+    g.fillRect (strip);
     g.setColour (t.stripEdge);
-    g.fillRect (0.0f, 32.5f, 1000.0f, 1.0f);
-    well (g, t, { 270.0f, 4.0f, 332.0f, 26.0f });
-    well (g, t, { 606.0f, 4.0f, 228.0f, 26.0f });
+    g.fillRect (0.0f, strip.getBottom() - 0.5f, W, 1.0f);
+    well (g, t, L::choicesWell.toFloat());
+    well (g, t, L::readoutsWell.toFloat());
     logo (g, t, face);
     makersMark (g, t, face);
     return image;

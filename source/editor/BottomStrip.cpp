@@ -1,0 +1,42 @@
+#include "BottomStrip.h"
+#include "parameters/ParameterTable.h"
+
+namespace
+{
+const Bar::Settings lookaheadBar { ParamIDs::lookahead, "lookahead", "LOOKAHEAD", Layout::lookaheadBar, Layout::lookaheadValue,
+                               [] (float value) { return juce::String (value, 1) + " ms"; },
+                               "Sets a time delay on the main input to allow lookahead processing",
+                               "Shows the current lookahead time in milliseconds" };
+
+// The value sits left of its bar and under the end of the status bar, which lies in front.
+const Bar::Settings lfBiasBar { ParamIDs::lfBias, "lfBias", "LF BIAS", Layout::lfBiasBar, Layout::lfBiasValue,
+                            [] (float value) { return juce::String (juce::roundToInt (value)) + " Hz"; },
+                            "Adjusts how much the low frequency content influences the detector",
+                            "Shows the high pass filter cutoff frequency for the detector" };
+} // namespace
+
+BottomStrip::BottomStrip (juce::AudioProcessorValueTreeState& tree, const VantorelLookAndFeel& lf)
+    : lookahead (*this, tree, lookaheadBar, lf),
+      lfBias (*this, tree, lfBiasBar, lf)
+{
+    setComponentID ("bottomStrip");
+    setInterceptsMouseClicks (false, true);
+}
+
+void BottomStrip::resized()
+{
+    lookahead.place (Layout::bottomStrip);
+    lfBias.place (Layout::bottomStrip);
+}
+
+void BottomStrip::applyThemeColours()
+{
+    lookahead.applyThemeColours();
+    lfBias.applyThemeColours();
+}
+
+void BottomStrip::showValues()
+{
+    lookahead.showValue();
+    lfBias.showValue();
+}

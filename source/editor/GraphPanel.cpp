@@ -1,0 +1,84 @@
+#include "GraphPanel.h"
+#include "CurrentValue.h"
+#include "Layout.h"
+#include "parameters/ParameterTable.h"
+
+#include "BinaryData.h"
+
+GraphPanel::GraphPanel (juce::AudioProcessorValueTreeState& t, bool darkTheme) : tree (t)
+{
+    setComponentID ("graphPanel");
+    setInterceptsMouseClicks (false, true);
+
+    // The graph lies behind the picture and shows through its translucent window.
+    display.setComponentID ("waveformDisplay");
+    addAndMakeVisible (display);
+    display.setInterceptsMouseClicks (true, true);
+
+    addAndMakeVisible (pictureComponent);
+    // Hovering and clicking pass through the picture to whatever lies below it.
+    pictureComponent.setInterceptsMouseClicks (false, false);
+    // The picture is scaled from its full size only when the window size or theme changes; every
+    // other repaint (the graph behind it refreshes 60 times a second) reuses the scaled copy.
+    pictureComponent.setBufferedToImage (true);
+    showTheme (darkTheme);
+
+    themeButton.setButtonText ({});
+    themeButton.setName ("theme");
+    themeButton.setComponentID ("themeButton");
+    themeButton.setClickingTogglesState (false);
+    themeButton.onClick = [this]
+    {
+        if (onThemeSwitch)
+            onThemeSwitch();
+    };
+    addAndMakeVisible (themeButton);
+
+    updateThresholds();
+}
+
+void GraphPanel::resized()
+{
+    display.setBounds (Layout::within (Layout::window, Layout::graph));
+    pictureComponent.setBounds (Layout::within (Layout::window, Layout::window));
+    themeButton.setBounds (Layout::within (Layout::window, Layout::themeButton));
+}
+
+void GraphPanel::showTheme (bool darkTheme)
+{
+    picture = juce::ImageFileFormat::loadFrom (darkTheme ? BinaryData::background_dark_png : BinaryData::background_light_png,
+                                               static_cast<size_t> (darkTheme ? BinaryData::background_dark_pngSize
+                                                                              : BinaryData::background_light_pngSize));
+    pictureComponent.setImage (picture);
+    pictureComponent.repaint();
+    display.repaint();
+}
+
+void GraphPanel::updateThresholds()
+{
+    if (tree.getRawParameterValue (ParamIDs::target) == nullptr || tree.getRawParameterValue (ParamIDs::range) == nullptr)
+        return;
+    const float target = currentValue (tree, ParamIDs::target);
+    display.upperThreshold = target;
+    display.lowerThreshold = target - currentValue (tree, ParamIDs::range);
+}
+
+void GraphPanel::showHistory (const WaveformHistory& history)
+{
+    constexpr int n = WaveformHistory::pointCount;
+    WaveformPoint points[n];
+    history.copyOldestFirst (points);
+    if (display.inputHistory.size() != (size_t) n)
+        for (auto* series : { &display.inputHistory, &display.outputHistory, &display.loudnessHistory,
+                              &display.gainReductionHistory, &display.gainIncreaseHistory })
+            series->resize ((size_t) n);
+    for (int i = 0; i < n; ++i)
+    {
+        display.inputHistory[(size_t) i] = points[i].inputLevel;
+        display.outputHistory[(size_t) i] = points[i].outputLevel;
+        display.loudnessHistory[(size_t) i] = points[i].loudness;
+        display.gainReductionHistory[(size_t) i] = points[i].reduction;
+        display.gainIncreaseHistory[(size_t) i] = points[i].increase;
+    }
+    display.repaint();
+}

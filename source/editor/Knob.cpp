@@ -1,0 +1,38 @@
+#include "Knob.h"
+#include "ControlStyle.h"
+
+Knob::Knob (juce::Component& section, juce::AudioProcessorValueTreeState& tree, const Settings& s, const VantorelLookAndFeel& palette)
+    : settings (s), lf (palette)
+{
+    slider.setSliderStyle (juce::Slider::RotaryVerticalDrag);
+    slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, settings.textBoxWidth, 20);
+    slider.setTextValueSuffix (settings.suffix);
+    slider.setNumDecimalPlacesToDisplay (1);
+    slider.setColour (juce::Slider::textBoxTextColourId, lf.accent);
+    slider.setColour (juce::Slider::textBoxBackgroundColourId, juce::Colours::transparentBlack);
+    slider.setComponentID (juce::String (settings.id) + "Slider");
+    if (settings.name != nullptr)
+        slider.setName (settings.name);
+
+    title.setText (settings.title, juce::dontSendNotification);
+    title.setFont (plainFont (16.0f));
+    title.setJustificationType (juce::Justification::centred);
+    title.setComponentID (juce::String (settings.id) + "Title");
+    applyThemeColours();
+
+    section.addAndMakeVisible (slider);
+    section.addAndMakeVisible (title);
+    attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (tree, settings.parameterId, slider);
+}
+
+void Knob::place (Layout::Box section)
+{
+    slider.setBounds (Layout::within (section, settings.knob));
+    title.setBounds (Layout::within (section, settings.titleArea));
+}
+
+void Knob::applyThemeColours()
+{
+    title.setColour (juce::Label::textColourId, lf.secondaryText());
+    slider.setColour (juce::Slider::textBoxOutlineColourId, lf.primaryText().withAlpha ((juce::uint8) 0x4c));
+}

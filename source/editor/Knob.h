@@ -1,0 +1,40 @@
+#pragma once
+
+#include "HelpText.h"
+#include "Layout.h"
+#include "visuals/VantorelLookAndFeel.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+// A rotary control with its title above it and a value box below, attached to one parameter.
+// Slider and title are children of the section that owns the knob, placed in its coordinates.
+class Knob
+{
+public:
+    struct Settings
+    {
+        const char* parameterId;
+        const char* id;    // component IDs id + "Slider" and id + "Title"
+        const char* name;  // the look-and-feel takes a panel's accent from it; may be null
+        const char* title;
+        const char* suffix;
+        int textBoxWidth;
+        Layout::Box knob, titleArea;
+        const char* help;
+    };
+
+    Knob (juce::Component& section, juce::AudioProcessorValueTreeState& tree, const Settings& settings, const VantorelLookAndFeel& lf);
+
+    void place (Layout::Box section);
+    void applyThemeColours();
+    HelpTexts help() { return { { &slider, settings.help } }; }
+
+private:
+    const Settings settings;
+    const VantorelLookAndFeel& lf;
+    juce::Slider slider;
+    juce::Label title;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
+};

@@ -1,0 +1,72 @@
+#include "OutputColumn.h"
+#include "CurrentValue.h"
+#include "parameters/ParameterTable.h"
+
+namespace
+{
+const Knob::Settings makeupKnob { ParamIDs::makeup, "makeup", "output", "MAKEUP", " dB", 75, Layout::makeupKnob, Layout::makeupTitle,
+                              "Adjusts the level after processing" };
+
+const MeterPair::Settings outputMeters { "output", "OUT", Layout::outputMeters, Layout::outCaption, Layout::outputMeterL,
+                                     Layout::outputMeterR, Layout::outputPeak, "Shows output level after processing (left channel)",
+                                     "Shows output level after processing (right channel)" };
+} // namespace
+
+OutputColumn::OutputColumn (juce::AudioProcessorValueTreeState& t, const VantorelLookAndFeel& palette)
+    : tree (t),
+      lf (palette),
+      makeup (*this, tree, makeupKnob, lf),
+      meters (outputMeters, lf)
+{
+    setComponentID ("outputColumn");
+    setInterceptsMouseClicks (false, true);
+    addAndMakeVisible (meters);
+
+    autoButton.setButtonText ("AUTO");
+    autoButton.setClickingTogglesState (true);
+    autoButton.setName ("AUTO");
+    autoButton.setComponentID ("autoButton");
+    addAndMakeVisible (autoButton);
+
+    // Added after the button, over its lower edge.
+    autoGainValueLabel.setJustificationType (juce::Justification::centred);
+    autoGainValueLabel.setComponentID ("autoGainValueLabel");
+    addAndMakeVisible (autoGainValueLabel);
+
+    autoGainAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (tree, ParamIDs::autoGain, autoButton);
+    applyThemeColours();
+    updateAutoButton();
+}
+
+void OutputColumn::resized()
+{
+    makeup.place (Layout::outputColumn);
+    meters.setBounds (Layout::within (Layout::outputColumn, Layout::outputMeters));
+    autoButton.setBounds (Layout::within (Layout::outputColumn, Layout::autoButton));
+    autoGainValueLabel.setBounds (Layout::within (Layout::outputColumn, Layout::autoGainValue));
+}
+
+void OutputColumn::applyThemeColours()
+{
+    makeup.applyThemeColours();
+    meters.applyThemeColours();
+    autoGainValueLabel.setColour (juce::Label::textColourId, lf.primaryText());
+}
+
+void OutputColumn::showLevels (const MeterFeed::Reading& reading, float autoGainDb)
+{
+    meters.show (reading.outputRms, reading.outputPeak);
+    autoGainValueLabel.setText ((autoGainDb >= 0.0f ? "+" : "") + juce::String (autoGainDb, 2) + " dB", juce::dontSendNotification);
+}
+
+void OutputColumn::updateAutoButton()
+{
+    autoButton.setToggleState (currentValue (tree, ParamIDs::autoGain) > 0.5f, juce::dontSendNotification);
+}
+
+HelpTexts OutputColumn::help()
+{
+    return joined ({ makeup.help(), meters.help(),
+                     { { &autoButton, "Automatically compensates for overall loudness changes over time" },
+                       { &autoGainValueLabel, "Shows current auto makeup gain applied to the output" } } });
+}

@@ -1,0 +1,122 @@
+#include "TitleStrip.h"
+#include "ControlStyle.h"
+#include "CurrentValue.h"
+#include "Layout.h"
+#include "Readouts.h"
+#include "parameters/ParameterTable.h"
+
+TitleStrip::Choice::Choice (TitleStrip& strip, const char* id, const char* captionText, const char* parameter,
+                            std::initializer_list<const char*> choiceTexts, const char* fallbackText)
+    : tree (strip.tree), parameterId (parameter), texts (choiceTexts), fallback (fallbackText)
+{
+    caption.setText (captionText, juce::dontSendNotification);
+    caption.setFont (plainFont (18.0f));
+    caption.setJustificationType (juce::Justification::centredLeft);
+    caption.setComponentID (juce::String (id) + "Label");
+    strip.addAndMakeVisible (caption);
+
+    button.setButtonText (fallback);
+    button.setClickingTogglesState (false);
+    button.setName ("value");
+    button.setComponentID (juce::String (id) + "Button");
+    button.onClick = [this] { step(); };
+    strip.addAndMakeVisible (button);
+}
+
+void TitleStrip::Choice::step()
+{
+    if (auto* parameter = tree.getParameter (parameterId))
+    {
+        const int next = (juce::roundToInt (currentValue (tree, parameterId)) + 1) % texts.size();
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (static_cast<float> (next)));
+    }
+    update();
+}
+
+void TitleStrip::Choice::update()
+{
+    const int i = juce::roundToInt (currentValue (tree, parameterId));
+    button.setButtonText (juce::isPositiveAndBelow (i, texts.size()) ? texts[i] : fallback);
+    button.repaint();
+}
+
+//==============================================================================
+TitleStrip::TitleStrip (juce::AudioProcessorValueTreeState& t, const VantorelLookAndFeel& palette)
+    : tree (t),
+      lf (palette),
+      mode (*this, "mode", "MODE:", ParamIDs::detectorMode, { "RMS", "PEAK", "LOUD" }, "RMS"),
+      clip (*this, "clip", "CLIP:", ParamIDs::clipMode, { "OFF", "SOFT", "HARD" }, "SOFT"),
+      oversampling (*this, "os", "OS:", ParamIDs::oversampling, { "OFF", "2x", "4x", "8x" }, "OFF")
+{
+    setComponentID ("titleStrip");
+    setInterceptsMouseClicks (false, true);
+
+    for (auto [readout, id] : { std::pair { &grLabel, "grLabel" }, { &giLabel, "giLabel" }, { &luLabel, "luLabel" } })
+    {
+        readout->setComponentID (id);
+        readout->setFont (plainFont (16.0f));
+        addAndMakeVisible (*readout);
+    }
+    luLabel.setText ("LU:", juce::dontSendNotification);
+    luLabel.setJustificationType (juce::Justification::centredLeft);
+
+    bypassButton.setButtonText ("BYPASS");
+    bypassButton.setClickingTogglesState (true);
+    bypassButton.setName ("BYPASS");
+    bypassButton.setComponentID ("bypassButton");
+    addAndMakeVisible (bypassButton);
+    bypassAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (tree, ParamIDs::bypass, bypassButton);
+
+    applyThemeColours();
+    for (auto* choice : { &mode, &clip, &oversampling })
+        choice->update();
+}
+
+void TitleStrip::resized()
+{
+    constexpr auto area = Layout::titleStripControls;
+    mode.caption.setBounds (Layout::within (area, Layout::modeLabel));
+    mode.button.setBounds (Layout::within (area, Layout::modeButton));
+    clip.caption.setBounds (Layout::within (area, Layout::clipLabel));
+    clip.button.setBounds (Layout::within (area, Layout::clipButton));
+    oversampling.caption.setBounds (Layout::within (area, Layout::osLabel));
+    oversampling.button.setBounds (Layout::within (area, Layout::osButton));
+    grLabel.setBounds (Layout::within (area, Layout::grLabel));
+    luLabel.setBounds (Layout::within (area, Layout::luLabel));
+    giLabel.setBounds (Layout::within (area, Layout::giLabel));
+    bypassButton.setBounds (Layout::within (area, Layout::bypassButton));
+}
+
+void TitleStrip::applyThemeColours()
+{
+    for (auto* choice : { &mode, &clip, &oversampling })
+        choice->caption.setColour (juce::Label::textColourId, lf.secondaryText());
+    luLabel.setColour (juce::Label::textColourId, lf.primaryText());
+}
+
+void TitleStrip::showReadings (const MeterFeed::Reading& reading, float loudness)
+{
+    updateAmountHold (-gainToDb (reading.gainReduction, -72.0f), grHold, grHoldCount);
+    updateAmountHold (gainToDb (reading.gainIncrease, -72.0f), giHold, giHoldCount);
+    formatReadout (grLabel, grHold, ReadoutMode::amount, "GR: ", lf);
+    formatReadout (giLabel, giHold, ReadoutMode::amount, "GI: ", lf);
+
+    luLabel.setText ("LU: " + juce::String (loudness, 1), juce::dontSendNotification);
+    luLabel.setColour (juce::Label::textColourId, loudness > -11.0f ? lf.warning : loudness > -14.0f ? lf.caution : lf.secondaryText());
+}
+
+HelpTexts TitleStrip::help()
+{
+    return {
+        { &mode.caption, "Detection mode used for the processing" },
+        { &mode.button, "Detection mode used for the processing" },
+        { &clip.caption, "Output clipping mode" },
+        { &clip.button, "Output clipping mode" },
+        { &oversampling.caption, "Internal oversamplig anti-aliasing (increases CPU usage!)" },
+        { &oversampling.button, "Internal oversamplig anti-aliasing (increases CPU usage!)" },
+        { &bypassButton, "Bypasses all processing" },
+        { &grLabel, "Shows amount of Gain Reduction applied by downward compression" },
+        { &giLabel, "Shows amount of Gain Increase applied by upward compression" },
+        { &luLabel, "Shows short-term LUFS of the processed audio" },
+    };
+}

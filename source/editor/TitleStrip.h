@@ -1,0 +1,55 @@
+#pragma once
+
+#include "HelpText.h"
+#include "engine/MeterFeed.h"
+#include "visuals/VantorelLookAndFeel.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+// The controls of the title strip: the detector mode, clipping and oversampling choices, each a
+// caption with a button that steps through the choices; the gain reduction, loudness and gain
+// increase readouts; and BYPASS.
+class TitleStrip : public juce::Component
+{
+public:
+    TitleStrip (juce::AudioProcessorValueTreeState& tree, const VantorelLookAndFeel& lf);
+
+    void resized() override;
+    void applyThemeColours();
+    // The readouts from one refresh: the gathered gains and the short-term loudness (LUFS).
+    void showReadings (const MeterFeed::Reading& reading, float loudness);
+    // The choice buttons' texts from their parameters.
+    void updateModeButton() { mode.update(); }
+    void updateClipButton() { clip.update(); }
+    void updateOversamplingButton() { oversampling.update(); }
+    HelpTexts help();
+
+private:
+    // A caption and a button that steps a choice parameter to its next choice and shows the
+    // current one (any value outside the texts shows the fallback).
+    struct Choice
+    {
+        Choice (TitleStrip&, const char* id, const char* captionText, const char* parameterId,
+                std::initializer_list<const char*> texts, const char* fallback);
+        void step();
+        void update();
+
+        juce::AudioProcessorValueTreeState& tree;
+        const char* parameterId;
+        juce::StringArray texts;
+        juce::String fallback;
+        juce::Label caption;
+        juce::TextButton button;
+    };
+
+    juce::AudioProcessorValueTreeState& tree;
+    const VantorelLookAndFeel& lf;
+    juce::Label grLabel, giLabel, luLabel;
+    Choice mode, clip, oversampling;
+    juce::TextButton bypassButton;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> bypassAttachment;
+    float grHold = 0.0f, giHold = 0.0f;
+    int grHoldCount = 0, giHoldCount = 0;
+};
