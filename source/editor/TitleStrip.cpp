@@ -5,9 +5,8 @@
 #include "Readouts.h"
 #include "parameters/ParameterTable.h"
 
-TitleStrip::Choice::Choice (TitleStrip& strip, const char* id, const char* captionText, const char* parameter,
-                            std::initializer_list<const char*> choiceTexts, const char* fallbackText)
-    : tree (strip.tree), parameterId (parameter), texts (choiceTexts), fallback (fallbackText)
+TitleStrip::Choice::Choice (TitleStrip& strip, const char* id, const char* captionText, const Parameters::Spec& parameter)
+    : tree (strip.tree), parameterId (parameter.id), texts (parameter.choices.buttonNames, parameter.choices.count)
 {
     caption.setText (captionText, juce::dontSendNotification);
     caption.setFont (plainFont (18.0f));
@@ -15,7 +14,6 @@ TitleStrip::Choice::Choice (TitleStrip& strip, const char* id, const char* capti
     caption.setComponentID (juce::String (id) + "Label");
     strip.addAndMakeVisible (caption);
 
-    button.setButtonText (fallback);
     button.setClickingTogglesState (false);
     button.setName ("value");
     button.setComponentID (juce::String (id) + "Button");
@@ -36,7 +34,7 @@ void TitleStrip::Choice::step()
 void TitleStrip::Choice::update()
 {
     const int i = juce::roundToInt (currentValue (tree, parameterId));
-    button.setButtonText (juce::isPositiveAndBelow (i, texts.size()) ? texts[i] : fallback);
+    button.setButtonText (texts[juce::jlimit (0, texts.size() - 1, i)]);
     button.repaint();
 }
 
@@ -44,9 +42,9 @@ void TitleStrip::Choice::update()
 TitleStrip::TitleStrip (juce::AudioProcessorValueTreeState& t, const VantorelLookAndFeel& palette)
     : tree (t),
       lf (palette),
-      mode (*this, "mode", "MODE:", ParamIDs::detectorMode, { "RMS", "PEAK", "LOUD" }, "RMS"),
-      clip (*this, "clip", "CLIP:", ParamIDs::clipMode, { "OFF", "SOFT", "HARD" }, "SOFT"),
-      oversampling (*this, "os", "OS:", ParamIDs::oversampling, { "OFF", "2x", "4x", "8x" }, "OFF")
+      mode (*this, "mode", "MODE:", *Parameters::find (ParamIDs::detectorMode)),
+      clip (*this, "clip", "CLIP:", *Parameters::find (ParamIDs::clipMode)),
+      oversampling (*this, "os", "OS:", *Parameters::find (ParamIDs::oversampling))
 {
     setComponentID ("titleStrip");
     setInterceptsMouseClicks (false, true);

@@ -2,6 +2,7 @@
 
 #include "HelpText.h"
 #include "engine/MeterFeed.h"
+#include "parameters/ParameterTable.h"
 #include "visuals/VantorelLookAndFeel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -28,18 +29,16 @@ public:
 
 private:
     // A caption and a button that steps a choice parameter to its next choice and shows the
-    // current one (any value outside the texts shows the fallback).
+    // current one by its button name in the parameter table.
     struct Choice
     {
-        Choice (TitleStrip&, const char* id, const char* captionText, const char* parameterId,
-                std::initializer_list<const char*> texts, const char* fallback);
+        Choice (TitleStrip&, const char* id, const char* captionText, const Parameters::Spec& parameter);
         void step();
         void update();
 
         juce::AudioProcessorValueTreeState& tree;
         const char* parameterId;
         juce::StringArray texts;
-        juce::String fallback;
         juce::Label caption;
         juce::TextButton button;
     };

@@ -44,7 +44,8 @@ enum class Unit { none, decibels, milliseconds, percent, hertz };
 
 struct Choices
 {
-    const char* const* names;
+    const char* const* names;       // as the host and the presets' comments show them
+    const char* const* buttonNames; // as the editor's buttons show them
     int count;
 };
 
@@ -67,11 +68,14 @@ struct Spec
 namespace detail
 {
 inline constexpr const char* detectorChoices[] = { "RMS", "Peak", "LOUD" };
+inline constexpr const char* detectorButtons[] = { "RMS", "PEAK", "LOUD" };
 inline constexpr const char* clipperChoices[] = { "OFF", "SOFT", "HARD" };
 inline constexpr const char* oversamplingChoices[] = { "OFF", "2x", "4x", "8x" };
 
 template <std::size_t N>
-constexpr Choices choices (const char* const (&names)[N]) { return { names, static_cast<int> (N) }; }
+constexpr Choices choices (const char* const (&names)[N]) { return { names, names, static_cast<int> (N) }; }
+template <std::size_t N>
+constexpr Choices choices (const char* const (&names)[N], const char* const (&buttons)[N]) { return { names, buttons, static_cast<int> (N) }; }
 
 inline float same (float x) { return x; }
 inline float gainFromDecibels (float dB) { return dB > -100.0f ? std::pow (10.0f, dB / 20.0f) : 0.0f; }
@@ -87,7 +91,7 @@ inline float cutoff (float hz) { return juce::jlimit (20.0f, 20000.0f, hz); }
 // Short attack times need a third decimal.
 inline juce::String attackText (float value, int) { return juce::String (value, value < 0.1f ? 3 : 2); }
 
-constexpr Choices noChoices { nullptr, 0 };
+constexpr Choices noChoices { nullptr, nullptr, 0 };
 } // namespace detail
 
 // Ranges without a step of their own move in hundredths.
@@ -105,7 +109,7 @@ inline constexpr Spec table[] = {
     { ParamIDs::release, "Release", Kind::number, 10.0f, 2500.0f, 0.1f, 0.4f, 144.0f, Unit::milliseconds, false,
       detail::noChoices, nullptr, EngineSetting::release, detail::releaseTime, false, false },
     { ParamIDs::detectorMode, "Detector Mode", Kind::choice, 0.0f, 2.0f, 1.0f, 1.0f, 1.0f, Unit::none, false,
-      detail::choices (detail::detectorChoices), nullptr, EngineSetting::detectorMode, detail::nearestWhole, false, false },
+      detail::choices (detail::detectorChoices, detail::detectorButtons), nullptr, EngineSetting::detectorMode, detail::nearestWhole, false, false },
     { ParamIDs::upwardRatio, "Upward Ratio", Kind::number, 1.0f, 8.0f, 0.01f, 0.5f, 2.0f, Unit::none, false,
       detail::noChoices, nullptr, EngineSetting::upwardRatio, detail::ratio, false, false },
     { ParamIDs::upwardKnee, "Upward Knee", Kind::number, 0.0f, 72.0f, 0.1f, 0.5f, 6.0f, Unit::decibels, false,
