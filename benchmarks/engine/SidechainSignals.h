@@ -1,7 +1,7 @@
 #pragma once
 
 #include "BenchSupport.h"
-#include "engine/GainComputer.h"
+#include "support/GainCurves.h"
 #include "engine/LevelDetector.h"
 #include "engine/SidechainFilter.h"
 
@@ -32,17 +32,8 @@ inline std::vector<float> detectorLevels()
 
 // The plug-in's default curves: upward 2:1 below -24 dB (6 dB knee), downward 4:1 above -12 dB
 // (24 dB knee).
-inline GainComputer curve (float threshold, float ratio, float knee)
-{
-    GainComputer c;
-    c.threshold = threshold;
-    c.ratio = ratio;
-    c.knee = knee;
-    c.update();
-    return c;
-}
-inline GainComputer upwardCurve() { return curve (-24.0f, 2.0f, 6.0f); }
-inline GainComputer downwardCurve() { return curve (-12.0f, 4.0f, 24.0f); }
+inline GainComputer upwardCurve() { return makeCurve (-24.0f, 2.0f, 6.0f); }
+inline GainComputer downwardCurve() { return makeCurve (-12.0f, 4.0f, 24.0f); }
 
 // The combined static gain (upward times downward) that the ballistics smooth.
 inline std::vector<float> staticGains()

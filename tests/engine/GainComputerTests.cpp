@@ -1,4 +1,4 @@
-#include "engine/GainComputer.h"
+#include "support/GainCurves.h"
 
 #include <gtest/gtest.h>
 
@@ -7,16 +7,6 @@
 
 namespace
 {
-GainComputer curve (float threshold, float ratio, float knee)
-{
-    GainComputer c;
-    c.threshold = threshold;
-    c.ratio = ratio;
-    c.knee = knee;
-    c.update();
-    return c;
-}
-
 float fromDb (float dB) { return std::pow (10.0f, dB / 20.0f); }
 
 float downwardGainDb (const GainComputer& c, float levelDb)
@@ -58,7 +48,7 @@ TEST (GainComputerTest, StaticCurvesAgainstClosedForm)
     };
     for (const auto& c : cases)
     {
-        const auto gc = curve (c.threshold, c.ratio, c.knee);
+        const auto gc = makeCurve (c.threshold, c.ratio, c.knee);
         const float got = c.upward ? upwardGainDb (gc, fromDb (c.levelDb)) : downwardGainDb (gc, c.levelDb);
         EXPECT_NEAR (got, c.expectedDb, 0.01f) << c.what;
     }
@@ -66,7 +56,7 @@ TEST (GainComputerTest, StaticCurvesAgainstClosedForm)
 
 TEST (GainComputerTest, SilenceGetsNoBoostButVeryQuietNoiseDoes)
 {
-    const auto up = curve (-24.0f, 2.0f, 0.0f);
+    const auto up = makeCurve (-24.0f, 2.0f, 0.0f);
     EXPECT_FLOAT_EQ (upwardGainDb (up, 0.0f), 0.0f);
     EXPECT_FLOAT_EQ (upwardGainDb (up, 0.9e-10f), 0.0f);
     EXPECT_NEAR (upwardGainDb (up, 1.0e-9f), 38.0f, 0.01f) << "-180 dBFS is taken as -100";
@@ -74,16 +64,16 @@ TEST (GainComputerTest, SilenceGetsNoBoostButVeryQuietNoiseDoes)
 
 TEST (GainComputerTest, KneeOfOneHundredthIsHard)
 {
-    const auto hard = curve (-12.0f, 4.0f, 0.01f);
-    const auto soft = curve (-12.0f, 4.0f, 0.011f);
+    const auto hard = makeCurve (-12.0f, 4.0f, 0.01f);
+    const auto soft = makeCurve (-12.0f, 4.0f, 0.011f);
     EXPECT_FLOAT_EQ (downwardGainDb (hard, -12.0f), 0.0f);
     EXPECT_LT (downwardGainDb (soft, -12.0f), 0.0f);
 }
 
 TEST (GainComputerTest, BothCurvesAtOnceMatchEachCurveAlone)
 {
-    const auto up = curve (-24.0f, 2.0f, 6.0f);
-    const auto down = curve (-12.0f, 4.0f, 24.0f);
+    const auto up = makeCurve (-24.0f, 2.0f, 6.0f);
+    const auto down = makeCurve (-12.0f, 4.0f, 24.0f);
     std::vector<float> levels;
     for (float dB = -250.0f; dB <= 12.0f; dB += 0.37f)
         levels.push_back (fromDb (dB));

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "engine/GainComputer.h"
+
+// A gain curve ready to use, as the engine sets one up from its settings.
+inline GainComputer makeCurve (float threshold, float ratio, float knee)
+{
+    GainComputer c;
+    c.threshold = threshold;
+    c.ratio = ratio;
+    c.knee = knee;
+    c.update();
+    return c;
+}
