@@ -94,7 +94,10 @@ constexpr Box outputPeak = inputPeak.withX (window.w - 190);
 constexpr Box outputMeters = unite (outCaption, outputMeterL, outputMeterR, outputPeak);
 constexpr Box autoButton { window.w - 101, 595, 80, 28 };
 constexpr Box autoGainValue { autoButton.x + 6, autoButton.y + 27, 70, 30 };
-constexpr Box outputColumn = unite (makeupTitle, makeupKnob, outputMeters, autoButton, autoGainValue);
+// The upward stage's floor, under the auto gain's value, beside the upward panel.
+constexpr Box floorBar { window.w - 111, autoGainValue.bottom() + 4, 100, 25 };
+constexpr Box floorValue { floorBar.x + 20, floorBar.y + 22, 60, 26 };
+constexpr Box outputColumn = unite (makeupTitle, makeupKnob, outputMeters, autoButton, autoGainValue, floorBar, floorValue);
 
 //==============================================================================
 // The three knob panels: downward, centre, upward, each with titles in two rows.

@@ -10,13 +10,18 @@ const Knob::Settings makeupKnob { ParamIDs::makeup, "makeup", "output", "MAKEUP"
 const MeterPair::Settings outputMeters { "output", "OUT", Layout::outputMeters, Layout::outCaption, Layout::outputMeterL,
                                      Layout::outputMeterR, Layout::outputPeak, "Shows output level after processing (left channel)",
                                      "Shows output level after processing (right channel)" };
+const Bar::Settings floorBar { ParamIDs::upwardFloor, "floor", "FLOOR", Layout::floorBar, Layout::floorValue,
+                           [] (float value) { return juce::String (juce::roundToInt (value)) + " dB"; },
+                           "Sets the level below which nothing is lifted, so noise, dither and fade-out tails stay down",
+                           "Shows the floor: quieter passages are not lifted" };
 } // namespace
 
 OutputColumn::OutputColumn (juce::AudioProcessorValueTreeState& t, const VantorelLookAndFeel& palette)
     : tree (t),
       lf (palette),
       makeup (*this, tree, makeupKnob, lf),
-      meters (outputMeters, lf)
+      meters (outputMeters, lf),
+      floor (*this, tree, floorBar, lf)
 {
     setComponentID ("outputColumn");
     setInterceptsMouseClicks (false, true);
@@ -44,6 +49,7 @@ void OutputColumn::resized()
     meters.setBounds (Layout::within (Layout::outputColumn, Layout::outputMeters));
     autoButton.setBounds (Layout::within (Layout::outputColumn, Layout::autoButton));
     autoGainValueLabel.setBounds (Layout::within (Layout::outputColumn, Layout::autoGainValue));
+    floor.place (Layout::outputColumn);
 }
 
 void OutputColumn::applyThemeColours()
@@ -51,12 +57,14 @@ void OutputColumn::applyThemeColours()
     makeup.applyThemeColours();
     meters.applyThemeColours();
     autoGainValueLabel.setColour (juce::Label::textColourId, lf.primaryText());
+    floor.applyThemeColours();
 }
 
 void OutputColumn::showLevels (const MeterFeed::Reading& reading, float autoGainDb)
 {
     meters.show (reading.outputRms, reading.outputPeak);
     autoGainValueLabel.setText ((autoGainDb >= 0.0f ? "+" : "") + juce::String (autoGainDb, 2) + " dB", juce::dontSendNotification);
+    floor.showValue();
 }
 
 void OutputColumn::updateAutoButton()
@@ -66,7 +74,7 @@ void OutputColumn::updateAutoButton()
 
 HelpTexts OutputColumn::help()
 {
-    return joined ({ makeup.help(), meters.help(),
+    return joined ({ makeup.help(), meters.help(), floor.help(),
                      { { &autoButton, "Automatically compensates for overall loudness changes over time" },
                        { &autoGainValueLabel, "Shows current auto makeup gain applied to the output" } } });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Bar.h"
 #include "Knob.h"
 #include "MeterPair.h"
 #include "engine/MeterFeed.h"
@@ -7,7 +8,7 @@
 #include <memory>
 
 // The output column at the right edge: the MAKEUP knob, the output meters with their held peak,
-// and the AUTO gain button with the correction in force below it.
+// the AUTO gain button with the correction in force below it, and the upward stage's FLOOR.
 class OutputColumn : public juce::Component
 {
 public:
@@ -28,5 +29,6 @@ private:
     MeterPair meters;
     juce::TextButton autoButton;
     juce::Label autoGainValueLabel;
+    Bar floor;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> autoGainAttachment;
 };

@@ -53,9 +53,12 @@ void DynamicsEngine::prepare (double newSampleRate, int newMaximumBlockSize)
     const auto pending = settings.take();
     detector.mode = settings.detectorMode.load();
     detector.prepare (sampleRate, maximumBlockSize);
+    upwardDetector.mode = detector.mode;
+    upwardDetector.prepare (sampleRate, maximumBlockSize);
 
     ballistics.sampleRate = sampleRate;
     ballistics.reset();
+    upwardEnvelope.reset();
 
     outputMeter.prepare (sampleRate);
 
@@ -76,6 +79,9 @@ void DynamicsEngine::prepare (double newSampleRate, int newMaximumBlockSize)
 
     sidechainFilter.cutoff = settings.cutoffHz.load();
     sidechainFilter.prepare (sampleRate);
+    upwardFilter.cutoff = unbiasedCutoffHz;
+    upwardFilter.prepare (sampleRate);
+    peakWindow.prepare (LookaheadDelay::capacityFor (sampleRate) + 2);
 
     mixStage.setGlide (juce::jmax (1, static_cast<int> (gainGlideSeconds * sampleRate)));
     mixStage.prepare (maximumBlockSize);
@@ -103,12 +109,14 @@ void DynamicsEngine::prepare (double newSampleRate, int newMaximumBlockSize)
     sidechain.setSize (1, maximumBlockSize, false, false, false);
     upwardGain.setSize (1, maximumBlockSize, false, false, false);
     downwardGain.setSize (1, maximumBlockSize, false, false, false);
+    upwardWork.setSize (upwardWorkChannels, maximumBlockSize, false, false, false);
     stageGain.setSize (1, maximumBlockSize * 8, false, false, false);
     waveformInput.setSize (2, maximumBlockSize, false, false, false);
     loudnessWork.setSize (2, maximumBlockSize, false, false, false);
     sidechain.clear();
     upwardGain.clear();
     downwardGain.clear();
+    upwardWork.clear();
     loudnessWork.clear();
 
     smoothedLoudness = -72.0f;
@@ -130,6 +138,7 @@ void DynamicsEngine::release()
     sidechain.setSize (0, 0);
     upwardGain.setSize (0, 0);
     downwardGain.setSize (0, 0);
+    upwardWork.setSize (0, 0);
     stageGain.setSize (0, 0);
     inputGains.setSize (0, 0);
     clipScratch.setSize (0, 0);
@@ -138,7 +147,9 @@ void DynamicsEngine::release()
     waveformInput.setSize (0, 0);
     loudnessWork.setSize (0, 0);
     ballistics.reset();
+    upwardEnvelope.reset();
     sidechainFilter.reset();
+    upwardFilter.reset();
     outputMeter.release();
     autoGain.release();
     smoothedLoudness = -72.0f;
@@ -308,42 +319,4 @@ void DynamicsEngine::copySanitised (const float* const* channels, int k, int n, 
         for (int i = 0; i < n; ++i)
             y[i] = juce::exactlyEqual (x[i] - x[i], 0.0f) ? static_cast<double> (x[i]) : 0.0;
     }
-}
-
-void DynamicsEngine::buildSidechain (float* const* channels, int k, int n) noexcept
-{
-    float* const sc = sidechain.getWritePointer (0);
-    const float scale = (inputGliding ? 1.0f : inputGain) / static_cast<float> (k);
-    juce::FloatVectorOperations::copyWithMultiply (sc, channels[0], scale, n);
-    for (int ch = 1; ch < k; ++ch)
-        juce::FloatVectorOperations::addWithMultiply (sc, channels[ch], scale, n);
-    if (inputGliding)
-        juce::FloatVectorOperations::multiply (sc, inputGains.getReadPointer (0), n);
-
-    // A NaN or infinite input sample must not poison the filters, the detector's running sum or
-    // the envelope: it is taken as silence. Absurd finite levels are capped at +80 dBFS so that
-    // their squares stay finite.
-    constexpr float cap = 1.0e4f;
-    for (int i = 0; i < n; ++i)
-    {
-        const float x = sc[i];
-        const bool finite = juce::exactlyEqual (x - x, 0.0f); // false for NaN and infinity
-        sc[i] = finite ? juce::jlimit (-cap, cap, x) : 0.0f;
-    }
-}
-
-void DynamicsEngine::computeGainEnvelope (int n) noexcept
-{
-    float* const sc = sidechain.getWritePointer (0);
-    float* const up = upwardGain.getWritePointer (0);
-    float* const down = downwardGain.getWritePointer (0);
-
-    sidechainFilter.process (sc, n);
-    {
-        juce::ScopedNoDenormals noDenormals;
-        detector.process (sc, n);
-    }
-    GainComputer::processBoth (upward, downward, sc, up, down, n);
-    juce::FloatVectorOperations::multiply (sc, up, down, n);
-    ballistics.process (sc, n);
 }

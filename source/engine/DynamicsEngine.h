@@ -11,8 +11,10 @@
 #include "MeterFeed.h"
 #include "MixStage.h"
 #include "OversamplingSet.h"
+#include "PeakWindow.h"
 #include "PendingSettings.h"
 #include "SidechainFilter.h"
+#include "UpwardEnvelope.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -57,6 +59,7 @@ public:
     void setRange (float dB) noexcept;
     void setUpwardRatio (float ratio) noexcept;
     void setUpwardKnee (float dB) noexcept;
+    void setUpwardFloor (float dB) noexcept;
     void setDownwardRatio (float ratio) noexcept;
     void setDownwardKnee (float dB) noexcept;
     void setAttack (float ms) noexcept;
@@ -102,8 +105,13 @@ public:
     LookaheadDelay dryDelay; // matches the dry path to the active oversampler's delay
     SidechainFilter sidechainFilter;
     LevelDetector detector;
+    // The upward decision's own side-chain filter (no LF bias) and detector (the same mode).
+    SidechainFilter upwardFilter;
+    LevelDetector upwardDetector;
+    PeakWindow peakWindow; // the loudest sample over the lookahead window, for the boost ceiling
     GainComputer upward, downward;
-    GainBallistics ballistics;
+    GainBallistics ballistics; // the downward envelope; its timing is shared by the upward one
+    UpwardEnvelope upwardEnvelope;
     OversamplingSet oversamplers;
     Clipper clipper;
     MixStage mixStage;
@@ -115,7 +123,7 @@ public:
 
     double detectorRunningSum() const noexcept { return detector.getRunningSum(); }
 
-    // Per-sample buffers of the last block (for the gain readouts).
+    // Per-sample buffers of the last block (for the gain readouts): the gains as applied.
     const float* getUpwardGains() const noexcept { return upwardGain.getReadPointer (0); }
     const float* getDownwardGains() const noexcept { return downwardGain.getReadPointer (0); }
     const float* getGainEnvelope() const noexcept { return sidechain.getReadPointer (0); }
@@ -158,6 +166,9 @@ private:
 
     juce::AudioBuffer<float> sidechain; // mono side-chain, then its level, then the gain envelope
     juce::AudioBuffer<float> upwardGain, downwardGain;
+    // The upward decision's working rows: its level, the loudest sample, the gate, the ceiling.
+    juce::AudioBuffer<float> upwardWork;
+    enum { levelChannel, peakChannel, gateChannel, ceilingChannel, upwardWorkChannels };
     juce::AudioBuffer<float> stageGain; // envelope x output gain, at the gain stage's rate
     juce::AudioBuffer<float> waveformInput;
     juce::AudioBuffer<double> loudnessWork;

@@ -19,6 +19,7 @@ void DynamicsEngine::set (EngineSetting setting, float value) noexcept
         case EngineSetting::range: setRange (value); break;
         case EngineSetting::upwardRatio: setUpwardRatio (value); break;
         case EngineSetting::upwardKnee: setUpwardKnee (value); break;
+        case EngineSetting::upwardFloor: setUpwardFloor (value); break;
         case EngineSetting::downwardRatio: setDownwardRatio (value); break;
         case EngineSetting::downwardKnee: setDownwardKnee (value); break;
         case EngineSetting::attack: setAttack (value); break;
@@ -84,6 +85,12 @@ void DynamicsEngine::setUpwardKnee (float dB) noexcept
     settings.raise (PendingSettings::curvesChanged);
 }
 
+void DynamicsEngine::setUpwardFloor (float dB) noexcept
+{
+    settings.upwardFloor.store (dB);
+    settings.raise (PendingSettings::curvesChanged);
+}
+
 void DynamicsEngine::setDownwardRatio (float ratio) noexcept
 {
     settings.downwardRatio.store (ratio);
@@ -143,6 +150,7 @@ void DynamicsEngine::applyCurves() noexcept
     upward.ratio = settings.upwardRatio.load();
     upward.knee = settings.upwardKnee.load();
     upward.update();
+    upwardEnvelope.floorDb = settings.upwardFloor.load();
 }
 
 void DynamicsEngine::applyBallistics() noexcept
@@ -170,8 +178,12 @@ void DynamicsEngine::applyPendingSettings (std::uint32_t changes) noexcept
         if (mode != detector.mode)
         {
             detector.mode = mode;
+            upwardDetector.mode = mode;
             if (detector.sampleRate > 0.0)
+            {
                 detector.configure();
+                upwardDetector.configure();
+            }
         }
     }
 
@@ -222,9 +234,15 @@ void DynamicsEngine::clearAudioState() noexcept
     alignmentDelay.reset();
     dryDelay.reset();
     sidechainFilter.reset();
+    upwardFilter.reset();
     if (detector.sampleRate > 0.0)
+    {
         detector.configure();
+        upwardDetector.configure();
+    }
+    peakWindow.reset();
     ballistics.reset();
+    upwardEnvelope.reset();
     oversamplers.reset();
     lastStageGain = 1.0f;
     outputMeter.clear();
@@ -238,6 +256,9 @@ void DynamicsEngine::applyDelays() noexcept
 {
     const int lookaheadSamples = juce::jmin (lookaheadDelay.getCapacity(), lookaheadSamplesFor (lookaheadMs, sampleRate));
     lookaheadDelay.setDelay (lookaheadSamples);
+    // The ceiling sees every sample the gain will meet: the lookahead window, and one more either
+    // side for the oversampler's interpolation between two gains.
+    peakWindow.setLength (lookaheadSamples + 2);
 
     // The oversampler delays the processed path; the dry copy is delayed to match it, and the
     // alignment line adds whatever is left of the reported latency.

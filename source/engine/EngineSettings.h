@@ -16,6 +16,7 @@ enum class EngineSetting
     range,             // dB from the downward threshold down to the upward one
     upwardRatio,
     upwardKnee,        // dB
+    upwardFloor,       // dB: levels below it are not lifted
     downwardRatio,
     downwardKnee,      // dB
     attack,            // ms
@@ -27,6 +28,9 @@ enum class EngineSetting
     count,
     none = count       // a parameter the engine does not take (the processor handles it)
 };
+
+// The side-chain high-pass's lowest cut-off: LF Bias at this setting biases nothing.
+inline constexpr float unbiasedCutoffHz = 20.0f;
 
 // A complete set of engine settings: what an engine starts with.
 struct EngineSettings

@@ -70,6 +70,17 @@ void GainComputer::processUpward (float* x, int n) const noexcept
         x[i] = x[i] >= silenceLevel ? boostToGain (boost (s, levelToDecibels (x[i]))) : 1.0f;
 }
 
+void GainComputer::processUpward (const float* x, float* gains, float* levelsDb, int n) const noexcept
+{
+    const auto s = shape();
+    for (int i = 0; i < n; ++i)
+    {
+        const bool heard = x[i] >= silenceLevel;
+        levelsDb[i] = heard ? levelToDecibels (x[i]) : silenceDb;
+        gains[i] = heard ? boostToGain (boost (s, levelsDb[i])) : 1.0f;
+    }
+}
+
 void GainComputer::processDownward (float* x, int n) const noexcept
 {
     const auto s = shape();

@@ -11,7 +11,7 @@ struct PendingSettings
 {
     enum Change : std::uint32_t
     {
-        curvesChanged = 1u << 0,            // thresholds, ratios, knees
+        curvesChanged = 1u << 0,            // thresholds, ratios, knees, floor
         ballisticsChanged = 1u << 1,        // attack, release (and the hold that follows the lookahead)
         sidechainChanged = 1u << 2,         // LF-bias cut-off
         detectorChanged = 1u << 3,          // detector mode
@@ -37,6 +37,7 @@ struct PendingSettings
     std::atomic<float> range {};
     std::atomic<float> upwardRatio {};
     std::atomic<float> upwardKnee {};
+    std::atomic<float> upwardFloor {};
     std::atomic<float> downwardRatio {};
     std::atomic<float> downwardKnee {};
     std::atomic<float> attackMs {};

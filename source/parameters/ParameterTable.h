@@ -32,6 +32,7 @@ inline constexpr const char* bypass = "BYPASS";
 inline constexpr const char* lookahead = "LOOKAHEAD";
 inline constexpr const char* lfBias = "LFBIAS";
 inline constexpr const char* oversampling = "OVERSAMPLING";
+inline constexpr const char* upwardFloor = "FLOOR";
 } // namespace ParamIDs
 
 // Every fact about every parameter, one row each, in the order the host lists them: the host's
@@ -86,7 +87,8 @@ inline float attackTime (float ms) { return juce::jlimit (0.0001f, 10000.0f, ms)
 inline float releaseTime (float ms) { return juce::jlimit (0.001f, 10000.0f, ms); }
 inline float ratio (float x) { return juce::jlimit (1.0f, 100.0f, x); }
 inline float knee (float dB) { return juce::jlimit (0.0f, 72.0f, dB); }
-inline float cutoff (float hz) { return juce::jlimit (20.0f, 20000.0f, hz); }
+inline float cutoff (float hz) { return juce::jlimit (unbiasedCutoffHz, 20000.0f, hz); }
+inline float floorLevel (float dB) { return juce::jlimit (-100.0f, -30.0f, dB); }
 
 // Short attack times need a third decimal.
 inline juce::String attackText (float value, int) { return juce::String (value, value < 0.1f ? 3 : 2); }
@@ -129,10 +131,13 @@ inline constexpr Spec table[] = {
       detail::noChoices, nullptr, EngineSetting::none, detail::switchValue, false, false },
     { ParamIDs::lookahead, "Lookahead", Kind::number, 0.0f, 20.0f, 0.1f, 1.0f, 5.1f, Unit::milliseconds, false,
       detail::noChoices, nullptr, EngineSetting::lookahead, detail::same, true, false },
-    { ParamIDs::lfBias, "LF Bias", Kind::number, 20.0f, 250.0f, 0.1f, 0.5f, 60.0f, Unit::hertz, false,
+    { ParamIDs::lfBias, "LF Bias", Kind::number, unbiasedCutoffHz, 250.0f, 0.1f, 0.5f, 60.0f, Unit::hertz, false,
       detail::noChoices, nullptr, EngineSetting::sidechainCutoff, detail::cutoff, false, false },
     { ParamIDs::oversampling, "Oversampling", Kind::choice, 0.0f, 3.0f, 1.0f, 1.0f, 0.0f, Unit::none, false,
       detail::choices (detail::oversamplingChoices), nullptr, EngineSetting::oversampling, detail::nearestWhole, true, false },
+    // Last, so that the parameters before it keep their places in hosts that list them by index.
+    { ParamIDs::upwardFloor, "Floor", Kind::number, -100.0f, -30.0f, 0.1f, 1.0f, -58.0f, Unit::decibels, false,
+      detail::noChoices, nullptr, EngineSetting::upwardFloor, detail::floorLevel, false, false },
 };
 
 inline constexpr int count = static_cast<int> (std::size (table));

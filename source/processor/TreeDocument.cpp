@@ -1,4 +1,5 @@
 #include "TreeDocument.h"
+#include "parameters/ParameterTable.h"
 
 #include <cmath>
 
@@ -24,6 +25,15 @@ bool applyTreeDocument (const juce::XmlElement& document, juce::AudioProcessorVa
             cleaned.removeChildElement (child, true);
         child = next;
     }
+    // A parameter the document does not name (a state or preset saved before it existed) takes
+    // its default, rather than keeping whatever value it had before the document was applied.
+    for (const auto& spec : Parameters::table)
+        if (cleaned.getChildByAttribute ("id", spec.id) == nullptr)
+        {
+            auto* param = cleaned.createNewChildElement ("PARAM");
+            param->setAttribute ("id", spec.id);
+            param->setAttribute ("value", static_cast<double> (spec.defaultValue));
+        }
     apvts.replaceState (juce::ValueTree::fromXml (cleaned));
     return true;
 }

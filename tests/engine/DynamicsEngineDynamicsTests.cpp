@@ -28,7 +28,7 @@ bool allFinite (const juce::AudioBuffer<float>& b, int from, int to)
 
 TEST (EngineDynamics, LoudSineIsHeldDownAndQuietSineLifted)
 {
-    // Default settings: target -12 dB at 4:1 with a 24 dB knee, upward 2:1 below -24 dB.
+    // Default settings: target -12 dB at 4:1 with a 24 dB knee, upward 2:1 below -24 dB, floor -58 dB.
     auto render = [] (float amplitude)
     {
         auto engine = makeDefaultEngine();
@@ -42,8 +42,10 @@ TEST (EngineDynamics, LoudSineIsHeldDownAndQuietSineLifted)
     // Full scale: the Peak level sits just under 0 dB, inside the top of the 24 dB knee, about
     // 9 dB of reduction.
     EXPECT_NEAR (render (1.0f), -8.9f, 0.5f);
-    // -60 dBFS: 36 dB under the upward threshold at 2:1, lifted by 18 dB.
-    EXPECT_NEAR (render (0.001f), 18.0f, 0.5f);
+    // -50 dBFS: 26 dB under the upward threshold at 2:1, lifted by 13 dB.
+    EXPECT_NEAR (render (0.00316228f), 13.0f, 0.5f);
+    // -62 dBFS lies under the -58 dB floor: not lifted at all.
+    EXPECT_NEAR (render (0.000794f), 0.0f, 0.05f);
     // -18 dBFS lies where both knees overlap: a little reduction, a little lift.
     EXPECT_NEAR (render (0.125893f), 0.0f, 2.5f);
 }

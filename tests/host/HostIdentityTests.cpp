@@ -28,14 +28,14 @@ TEST (HostIdentity, EighteenParametersInTableOrderThenTheWrapperBypass)
     auto plugin = loadOrFail (vst3Bundle());
     ASSERT_NE (plugin, nullptr);
     const auto& params = plugin->getParameters();
-    ASSERT_EQ (params.size(), 19);
+    ASSERT_EQ (params.size(), 20);
 
     const char* names[] = { "Input Level", "Mix", "Target Level", "Range", "Attack", "Release", "Detector Mode",
                             "Upward Ratio", "Upward Knee", "Downward Ratio", "Downward Knee", "Makeup", "Clipper Mode",
-                            "Auto Gain", "Bypass", "Lookahead", "LF Bias", "Oversampling" };
+                            "Auto Gain", "Bypass", "Lookahead", "LF Bias", "Oversampling", "Floor" };
     const char* texts[] = { "0.00", "100.00", "-12.0", "12.0", "1.00", "144.0", "Peak", "2.00", "6.0", "4.00", "24.0",
-                            "0.00", "OFF", "Off", "Off", "5.1", "60.0", "OFF" };
-    for (int i = 0; i < 18; ++i)
+                            "0.00", "OFF", "Off", "Off", "5.1", "60.0", "OFF", "-58.0" };
+    for (int i = 0; i < 19; ++i)
     {
         EXPECT_EQ (params[i]->getName (100), names[i]) << i;
         EXPECT_EQ (params[i]->getCurrentValueAsText(), texts[i]) << names[i];
@@ -43,8 +43,8 @@ TEST (HostIdentity, EighteenParametersInTableOrderThenTheWrapperBypass)
     }
     EXPECT_EQ (params[4]->getLabel(), "ms");
 
-    // Behind the plug-in's own eighteen, the wrapper's host-bypass parameter.
-    EXPECT_EQ (plugin->getBypassParameter(), params[18]);
+    // Behind the plug-in's own nineteen, the wrapper's host-bypass parameter.
+    EXPECT_EQ (plugin->getBypassParameter(), params[19]);
 }
 
 TEST (HostIdentity, LayoutsAcceptedAndRefused)
@@ -113,7 +113,7 @@ TEST (HostIdentity, TheLv2BuildLoadsToo)
     auto plugin = loadOrFail (lv2Bundle());
     ASSERT_NE (plugin, nullptr);
     EXPECT_EQ (plugin->getName(), "Vantorel");
-    EXPECT_GE (plugin->getParameters().size(), 18);
+    EXPECT_GE (plugin->getParameters().size(), 19);
     ASSERT_TRUE (PluginHost::prepare (*plugin, 48000.0, 256));
     // An LV2 host learns the latency from the plug-in's latency port, written while it runs.
     juce::AudioBuffer<float> block (2, 256);

@@ -11,7 +11,8 @@ TEST (FactoryPresetLibrary, EightPresetsInOrder)
     for (size_t i = 0; i < 8; ++i)
     {
         EXPECT_EQ (presets[i].name, expected[i]);
-        EXPECT_EQ (presets[i].parameters.getNumProperties(), 17);
+        EXPECT_EQ (presets[i].parameters.getNumProperties(), 18);
+        EXPECT_TRUE (presets[i].parameters.hasProperty ("FLOOR"));
         EXPECT_FALSE (presets[i].parameters.hasProperty ("OVERSAMPLING"));
     }
 }

@@ -1,3 +1,4 @@
+#include "parameters/ParameterTable.h"
 #include "presets/UserPresets.h"
 #include "support/PresetFixture.h"
 
@@ -51,7 +52,7 @@ TEST (PresetBar, SaveLoadOverwriteAndDelete)
     auto xml = juce::parseXML (file);
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getTagName(), "VantorelBandsParams");
-    EXPECT_EQ (xml->getNumChildElements(), 18);
+    EXPECT_EQ (xml->getNumChildElements(), Parameters::count);
 
     // A user preset restores oversampling too.
     bar.selectPreset (0);

@@ -32,6 +32,7 @@ const ParameterRow rows[] = {
     { "LOOKAHEAD", "Lookahead", 0.0f, 20.0f, 0.1f, 1.0f, 5.1f, 0 },
     { "LFBIAS", "LF Bias", 20.0f, 250.0f, 0.1f, 0.5f, 60.0f, 0 },
     { "OVERSAMPLING", "Oversampling", 0.0f, 3.0f, 1.0f, 1.0f, 0.0f, 4 },
+    { "FLOOR", "Floor", -100.0f, -30.0f, 0.1f, 1.0f, -58.0f, 0 },
 };
 } // namespace
 
@@ -39,9 +40,9 @@ TEST (Parameters, TableOrderNamesRangesAndDefaults)
 {
     VantorelAudioProcessor p;
     const auto& params = p.getParameters();
-    ASSERT_EQ (params.size(), 18);
+    ASSERT_EQ (params.size(), 19);
 
-    for (int i = 0; i < 18; ++i)
+    for (int i = 0; i < 19; ++i)
     {
         const auto& row = rows[i];
         SCOPED_TRACE (row.id);

@@ -63,7 +63,7 @@ TEST (State, DocumentLayout)
         ids.add (param->getStringAttribute ("id"));
         EXPECT_TRUE (param->hasAttribute ("value"));
     }
-    EXPECT_EQ (ids.size(), 18);
+    EXPECT_EQ (ids.size(), Parameters::count);
     for (auto* id : Parameters::ids)
         EXPECT_EQ (std::count (ids.begin(), ids.end(), juce::String (id)), 1) << id;
     const auto* target = xml->getChildByAttribute ("id", "TARGET");
@@ -74,8 +74,9 @@ TEST (State, DocumentLayout)
 TEST (State, RoundTripRestoresEveryParameterAndTheEditorSettings)
 {
     VantorelAudioProcessor a;
-    const float values[] = { -3.5f, 42.0f, -20.0f, 7.5f, 12.5f, 800.0f, 2.0f, 3.3f, 10.0f, 55.0f, 1.0f, 4.25f, 2.0f, 1.0f, 1.0f, 0.0f, 180.0f, 3.0f };
-    for (int i = 0; i < 18; ++i)
+    const float values[] = { -3.5f, 42.0f, -20.0f, 7.5f, 12.5f, 800.0f, 2.0f, 3.3f, 10.0f, 55.0f, 1.0f, 4.25f, 2.0f, 1.0f, 1.0f, 0.0f, 180.0f, 3.0f, -72.5f };
+    static_assert (std::size (values) == Parameters::count);
+    for (int i = 0; i < Parameters::count; ++i)
         setReal (a, Parameters::table[i].id, values[i]);
     a.editorWidth = 1200;
     a.editorHeight = 900;
@@ -83,7 +84,7 @@ TEST (State, RoundTripRestoresEveryParameterAndTheEditorSettings)
 
     VantorelAudioProcessor b;
     load (b, stateOf (a));
-    for (int i = 0; i < 18; ++i)
+    for (int i = 0; i < Parameters::count; ++i)
         EXPECT_NEAR (real (b, Parameters::table[i].id), values[i], 1e-4f) << Parameters::table[i].id;
     EXPECT_EQ (b.editorWidth, 1200);
     EXPECT_EQ (b.editorHeight, 900);
@@ -95,6 +96,25 @@ TEST (State, RoundTripRestoresEveryParameterAndTheEditorSettings)
     EXPECT_EQ (c.editorWidth, 1000);
     EXPECT_EQ (c.editorHeight, 750);
     EXPECT_FALSE (c.darkTheme);
+}
+
+// A session saved before FLOOR existed names every parameter but that one: it loads with FLOOR at
+// its default whatever the instance had, and everything else as saved.
+TEST (State, AStateFromBeforeAParameterExistedGivesItItsDefault)
+{
+    VantorelAudioProcessor saved;
+    setReal (saved, "TARGET", -20.0f);
+    auto xml = juce::AudioProcessor::getXmlFromBinary (stateOf (saved).getData(), (int) stateOf (saved).getSize());
+    ASSERT_NE (xml, nullptr);
+    xml->removeChildElement (xml->getChildByAttribute ("id", ParamIDs::upwardFloor), true);
+    juce::MemoryBlock old;
+    juce::AudioProcessor::copyXmlToBinary (*xml, old);
+
+    VantorelAudioProcessor p;
+    setReal (p, ParamIDs::upwardFloor, -90.0f);
+    load (p, old);
+    EXPECT_FLOAT_EQ (real (p, ParamIDs::upwardFloor), Parameters::find (ParamIDs::upwardFloor)->defaultValue);
+    EXPECT_FLOAT_EQ (real (p, "TARGET"), -20.0f);
 }
 
 TEST (State, MissingEditorAttributesGiveEightHundredBySixHundredDark)

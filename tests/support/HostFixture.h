@@ -39,3 +39,22 @@ inline void processInBlocks (juce::AudioPluginInstance& plugin, juce::AudioBuffe
         plugin.processBlock (view, midi);
     }
 }
+
+// The factory presets' values, read from the document the plug-in embeds.
+inline std::vector<std::pair<juce::String, std::vector<std::pair<juce::String, juce::String>>>> factoryPresets()
+{
+    std::vector<std::pair<juce::String, std::vector<std::pair<juce::String, juce::String>>>> presets;
+    if (auto xml = juce::XmlDocument::parse (juce::File (VANTOREL_FACTORY_PRESETS)))
+        for (auto* preset : xml->getChildWithTagNameIterator ("Preset"))
+        {
+            presets.push_back ({ preset->getStringAttribute ("name"), {} });
+            for (auto* param : preset->getChildWithTagNameIterator ("PARAM"))
+            {
+                auto value = param->getStringAttribute ("value");
+                if (juce::StringArray { "DETMODE", "CLIPMODE", "AUTOGAIN", "BYPASS" }.contains (param->getStringAttribute ("id")))
+                    value = juce::String (value.getIntValue());
+                presets.back().second.push_back ({ param->getStringAttribute ("id"), value });
+            }
+        }
+    return presets;
+}

@@ -1,0 +1,86 @@
+#include "DynamicsEngine.h"
+
+// The side-chain and the gain envelope: steps 2 to 7 of a block.
+
+void DynamicsEngine::buildSidechain (float* const* channels, int k, int n) noexcept
+{
+    float* const sc = sidechain.getWritePointer (0);
+    float* const peaks = upwardWork.getWritePointer (peakChannel);
+    const float gain = inputGliding ? 1.0f : inputGain;
+    const float scale = gain / static_cast<float> (k);
+    juce::FloatVectorOperations::copyWithMultiply (sc, channels[0], scale, n);
+    for (int ch = 1; ch < k; ++ch)
+        juce::FloatVectorOperations::addWithMultiply (sc, channels[ch], scale, n);
+
+    // The loudest channel's magnitude, for the boost ceiling: a hit panned to one side must not be
+    // lifted because the mean of the two is quieter.
+    for (int i = 0; i < n; ++i)
+        peaks[i] = std::abs (channels[0][i]);
+    for (int ch = 1; ch < k; ++ch)
+        for (int i = 0; i < n; ++i)
+            peaks[i] = juce::jmax (peaks[i], std::abs (channels[ch][i]));
+    juce::FloatVectorOperations::multiply (peaks, gain, n);
+
+    if (inputGliding)
+    {
+        juce::FloatVectorOperations::multiply (sc, inputGains.getReadPointer (0), n);
+        juce::FloatVectorOperations::multiply (peaks, inputGains.getReadPointer (0), n);
+    }
+
+    // A NaN or infinite input sample must not poison the filters, the detector's running sum or
+    // the envelope: it is taken as silence. Absurd finite levels are capped at +80 dBFS so that
+    // their squares stay finite.
+    constexpr float cap = 1.0e4f;
+    for (int i = 0; i < n; ++i)
+    {
+        const float x = sc[i];
+        const bool finite = juce::exactlyEqual (x - x, 0.0f); // false for NaN and infinity
+        sc[i] = finite ? juce::jlimit (-cap, cap, x) : 0.0f;
+        peaks[i] = juce::exactlyEqual (peaks[i] - peaks[i], 0.0f) ? juce::jmin (cap, peaks[i]) : 0.0f;
+    }
+}
+
+// Two decisions on one side-chain. The downward one hears it through LF Bias; the upward one
+// without (bass hidden from the detector must not read as quiet and be lifted). Each direction has
+// its own envelope with the shared attack, release and hold; the upward one is also held under a
+// ceiling and gated by the floor.
+void DynamicsEngine::computeGainEnvelope (int n) noexcept
+{
+    float* const sc = sidechain.getWritePointer (0);
+    float* const up = upwardGain.getWritePointer (0);
+    float* const down = downwardGain.getWritePointer (0);
+    float* const levelUp = upwardWork.getWritePointer (levelChannel);
+    float* const peaks = upwardWork.getWritePointer (peakChannel);
+    float* const gates = upwardWork.getWritePointer (gateChannel);
+    float* const ceilings = upwardWork.getWritePointer (ceilingChannel);
+
+    juce::FloatVectorOperations::copy (levelUp, sc, n);
+    sidechainFilter.process (sc, n);
+    upwardFilter.process (levelUp, n);
+    {
+        juce::ScopedNoDenormals noDenormals;
+        detector.process (sc, n);
+        upwardDetector.process (levelUp, n);
+    }
+    peakWindow.process (peaks, peaks, n);
+
+    juce::FloatVectorOperations::copy (down, sc, n);
+    downward.processDownward (down, n);
+    upward.processUpward (levelUp, up, gates, n);
+
+    // The boost never lifts the detected level above the top of the upward knee, nor any sample
+    // of the lookahead window above the target.
+    const float kneeTop = juce::Decibels::decibelsToGain (upward.kneeHigh, -1000.0f);
+    const float target = juce::Decibels::decibelsToGain (downward.threshold, -1000.0f);
+    for (int i = 0; i < n; ++i)
+    {
+        const float byLevel = levelUp[i] > 0.0f ? kneeTop / levelUp[i] : 1.0e30f;
+        const float byPeak = peaks[i] > 0.0f ? target / peaks[i] : 1.0e30f;
+        ceilings[i] = juce::jmax (1.0f, juce::jmin (byLevel, byPeak));
+        gates[i] = upwardEnvelope.gateFor (gates[i]);
+    }
+
+    ballistics.process (down, n);
+    upwardEnvelope.process (up, gates, ceilings, n, ballistics);
+    juce::FloatVectorOperations::multiply (sc, up, down, n);
+}
