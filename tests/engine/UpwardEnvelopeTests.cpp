@@ -1,0 +1,112 @@
+#include "engine/PeakWindow.h"
+#include "engine/GainComputer.h"
+#include "engine/UpwardEnvelope.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+// The sliding maximum against a plain re-scan of the window, over random data, lengths and block
+// splits (a block boundary must not lose what the window holds).
+TEST (PeakWindow, EqualsTheMaximumOfTheLastSamples)
+{
+    std::mt19937 random (7);
+    std::uniform_real_distribution<float> value (0.0f, 1.0f);
+    for (int length : { 1, 2, 3, 17, 256, 961 })
+    {
+        PeakWindow w;
+        w.prepare (1000);
+        w.setLength (length);
+        std::vector<float> x (5000);
+        for (auto& v : x)
+            v = value (random) * value (random);
+        std::vector<float> y (x.size());
+        for (size_t start = 0; start < x.size();)
+        {
+            const int n = std::min<int> ((int) x.size() - (int) start, 1 + (int) (random() % 700));
+            w.process (x.data() + start, y.data() + start, n);
+            start += (size_t) n;
+        }
+        for (size_t i = 0; i < x.size(); ++i)
+        {
+            const size_t first = i + 1 >= (size_t) length ? i + 1 - (size_t) length : 0;
+            ASSERT_EQ (y[i], *std::max_element (x.begin() + (long) first, x.begin() + (long) i + 1)) << length << " at " << i;
+        }
+    }
+}
+
+namespace
+{
+GainBallistics timing()
+{
+    GainBallistics b;
+    b.sampleRate = 48000.0;
+    b.attack = 1.0f;
+    b.release = 144.0f;
+    b.update();
+    return b;
+}
+} // namespace
+
+TEST (UpwardEnvelope, GateOpensOverThreeDecibelsAboveTheFloor)
+{
+    UpwardEnvelope e;
+    e.floorDb = -60.0f;
+    EXPECT_EQ (e.gateFor (-80.0f), 0.0f);
+    EXPECT_EQ (e.gateFor (-60.0f), 0.0f);
+    EXPECT_NEAR (e.gateFor (-58.5f), 0.5f, 1e-6f);
+    EXPECT_EQ (e.gateFor (-57.0f), 1.0f);
+    EXPECT_EQ (e.gateFor (GainComputer::silenceDb), 0.0f);
+}
+
+// Below the floor nothing is lifted, however large the curve's boost.
+TEST (UpwardEnvelope, NothingBelowTheFloorIsLifted)
+{
+    const auto t = timing();
+    UpwardEnvelope e;
+    std::vector<float> g (48000, 8.0f), gates (48000, 0.0f), ceilings (48000, 1000.0f);
+    e.process (g.data(), gates.data(), ceilings.data(), (int) g.size(), t);
+    EXPECT_EQ (*std::max_element (g.begin(), g.end()), 1.0f);
+}
+
+// A ceiling under the boost takes it down at once, within the sample; the boost then waits for
+// the hold and comes back at the release's pace.
+TEST (UpwardEnvelope, ACeilingWithdrawsTheBoostAtOnce)
+{
+    auto t = timing();
+    t.holdSamples = 100;
+    UpwardEnvelope e;
+    const int n = 96000, at = 48000;
+    std::vector<float> g (n, 4.0f), gates (n, 1.0f), ceilings (n, 1000.0f);
+    ceilings[(size_t) at] = 1.0f;
+    e.process (g.data(), gates.data(), ceilings.data(), n, t);
+    EXPECT_GT (g[(size_t) at - 1], 3.9f);
+    EXPECT_EQ (g[(size_t) at], 1.0f);
+    EXPECT_EQ (g[(size_t) at + 100], 1.0f) << "held";
+    EXPECT_GT (g[(size_t) at + 101], 1.0f) << "then released";
+    EXPECT_LT (g[(size_t) at + 2000], 3.0f) << "at the release's pace, not the attack's";
+}
+
+// A note after a gap finds its boost at once: the boost stood still while the gate was shut, and
+// the gate opens at the attack's pace.
+TEST (UpwardEnvelope, TheNoteAfterAGapIsLiftedFromItsStart)
+{
+    const auto t = timing();
+    UpwardEnvelope e;
+    const int note = 24000, gap = 7200;
+    std::vector<float> g, gates;
+    for (int k = 0; k < 3; ++k)
+    {
+        g.insert (g.end(), (size_t) note, 4.0f);
+        gates.insert (gates.end(), (size_t) note, 1.0f);
+        g.insert (g.end(), (size_t) gap, 30.0f);
+        gates.insert (gates.end(), (size_t) gap, 0.0f);
+    }
+    std::vector<float> ceilings (g.size(), 1000.0f);
+    e.process (g.data(), gates.data(), ceilings.data(), (int) g.size(), t);
+    const size_t second = (size_t) (note + gap);
+    EXPECT_NEAR (g[second + 480], 4.0f, 0.2f) << "10 ms into the second note";
+    EXPECT_LT (*std::max_element (g.begin() + note, g.begin() + (long) second), 4.0f) << "the gap does not swell";
+}
