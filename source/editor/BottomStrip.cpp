@@ -11,8 +11,8 @@ const Bar::Settings lookaheadBar { ParamIDs::lookahead, "lookahead", "LOOKAHEAD"
 // The value sits left of its bar and under the end of the status bar, which lies in front.
 const Bar::Settings lfBiasBar { ParamIDs::lfBias, "lfBias", "LF BIAS", Layout::lfBiasBar, Layout::lfBiasValue,
                             [] (float value) { return juce::String (juce::roundToInt (value)) + " Hz"; },
-                            "Adjusts how much the low frequency content influences the detector",
-                            "Shows the high pass filter cutoff frequency for the detector" };
+                            "Adjusts how much low frequencies drive the gain reduction (the upward stage always hears them)",
+                            "Shows the cutoff of the high pass filter before the downward detector" };
 } // namespace
 
 BottomStrip::BottomStrip (juce::AudioProcessorValueTreeState& tree, const VantorelLookAndFeel& lf)

@@ -38,22 +38,7 @@ void GainBallistics::process (float* g, int n) noexcept
 
     for (int i = 0; i < n; ++i)
     {
-        const float target = g[i];
-        float c;
-        if (s > target)
-        {
-            c = a;
-            counter = reload;
-        }
-        else if (counter > 0)
-        {
-            --counter;
-            c = 0.0f;
-        }
-        else
-            c = r;
-
-        s += (target - s) * c;
+        s = step (s, g[i], counter, a, r, reload);
         g[i] = s;
     }
 

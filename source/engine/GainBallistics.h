@@ -29,4 +29,24 @@ public:
     void process (float* gains, int n) noexcept;
 
     static float coefficientFor (float milliseconds, double sampleRate) noexcept;
+
+    // One sample of an envelope at 's': a falling target is followed at the attack coefficient 'a'
+    // and reloads the hold; a rising one waits out the hold, then is followed at 'rise'.
+    static float step (float s, float target, int& counter, float a, float rise, int reload) noexcept
+    {
+        float c;
+        if (s > target)
+        {
+            c = a;
+            counter = reload;
+        }
+        else if (counter > 0)
+        {
+            --counter;
+            c = 0.0f;
+        }
+        else
+            c = rise;
+        return s + (target - s) * c;
+    }
 };

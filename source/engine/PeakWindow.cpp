@@ -5,51 +5,63 @@
 void PeakWindow::prepare (int maximumLength)
 {
     int size = 1;
-    while (size < maximumLength + 2) // room for a full window and the newest value
+    while (size < maximumLength / piece + 2)
         size *= 2;
-    values.assign ((size_t) size, 0.0f);
-    times.assign ((size_t) size, 0);
+    pieces.assign ((size_t) size, 0.0f);
     mask = size - 1;
-    length = std::clamp (length, 1, mask);
+    piecesNeeded = std::min (piecesNeeded, size);
     reset();
 }
 
 void PeakWindow::setLength (int samples) noexcept
 {
-    length = std::clamp (samples, 1, std::max (1, mask));
+    // The current piece holds at least one sample, so length - 1 more must lie in whole pieces.
+    const int needed = (std::max (1, samples) - 1 + piece - 1) / piece;
+    piecesNeeded = std::clamp (needed, 0, mask + 1);
 }
 
 void PeakWindow::reset() noexcept
 {
-    head = 0;
-    count = 0;
-    now = 0;
+    std::fill (pieces.begin(), pieces.end(), 0.0f);
+    next = 0;
+    current = 0.0f;
+    filled = 0;
+    older = 0.0f;
+}
+
+void PeakWindow::closePiece() noexcept
+{
+    pieces[(size_t) next] = current;
+    next = (next + 1) & mask;
+    current = 0.0f;
+    filled = 0;
+    older = 0.0f;
+    for (int k = 1; k <= piecesNeeded; ++k)
+        older = std::max (older, pieces[(size_t) ((next - k) & mask)]);
 }
 
 void PeakWindow::process (const float* in, float* out, int n) noexcept
 {
-    if (values.empty())
+    if (pieces.empty())
     {
         std::copy (in, in + n, out);
         return;
     }
 
-    for (int i = 0; i < n; ++i, ++now)
+    for (int i = 0; i < n;)
     {
-        const float x = in[i];
-        // Values no larger than the newest can never be the maximum again.
-        while (count > 0 && values[(size_t) ((head + count - 1) & mask)] <= x)
-            --count;
-        const int slot = (head + count) & mask;
-        values[(size_t) slot] = x;
-        times[(size_t) slot] = now;
-        ++count;
-        // The oldest leaves once it is out of the window.
-        while (times[(size_t) head] <= now - length)
+        const int run = std::min (n - i, piece - filled);
+        float c = current;
+        const float o = older;
+        for (int j = i; j < i + run; ++j)
         {
-            head = (head + 1) & mask;
-            --count;
+            c = std::max (c, in[j]);
+            out[j] = std::max (c, o);
         }
-        out[i] = values[(size_t) head];
+        current = c;
+        filled += run;
+        i += run;
+        if (filled == piece)
+            closePiece();
     }
 }

@@ -2,12 +2,6 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
-#include <algorithm>
-
-float UpwardEnvelope::gateFor (float levelDb) const noexcept
-{
-    return std::clamp ((levelDb - floorDb) * (1.0f / floorWidthDb), 0.0f, 1.0f);
-}
 
 void UpwardEnvelope::process (float* g, const float* gates, const float* ceilings, int n, const GainBallistics& timing) noexcept
 {
@@ -20,25 +14,10 @@ void UpwardEnvelope::process (float* g, const float* gates, const float* ceiling
 
     for (int i = 0; i < n; ++i)
     {
-        const float target = g[i];
         const float gateTarget = gates[i];
+        // A boost the gate held back comes back at the attack's pace.
         if (gateTarget > 0.0f)
-        {
-            float c;
-            if (s > target)
-            {
-                c = a;
-                counter = reload;
-            }
-            else if (counter > 0)
-            {
-                --counter;
-                c = 0.0f;
-            }
-            else
-                c = r + (a - r) * (1.0f - open); // a boost the gate held back comes back at the attack's pace
-            s += (target - s) * c;
-        }
+            s = GainBallistics::step (s, g[i], counter, a, r + (a - r) * (1.0f - open), reload);
         if (s > ceilings[i])
         {
             s = ceilings[i];

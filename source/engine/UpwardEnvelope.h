@@ -25,7 +25,11 @@ public:
     }
 
     // The gate's target for a level in dB: 0 at the floor and below, 1 from floor + width up.
-    float gateFor (float levelDb) const noexcept;
+    float gateFor (float levelDb) const noexcept
+    {
+        const float g = (levelDb - floorDb) * (1.0f / floorWidthDb);
+        return g < 0.0f ? 0.0f : (g > 1.0f ? 1.0f : g);
+    }
 
     // In place: 'gains' holds the curve's static boost (>= 1) and becomes the applied boost.
     // 'gates' holds gateFor() of each sample's level, 'ceilings' the largest boost allowed (>= 1).

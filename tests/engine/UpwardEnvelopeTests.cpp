@@ -8,9 +8,10 @@
 #include <random>
 #include <vector>
 
-// The sliding maximum against a plain re-scan of the window, over random data, lengths and block
-// splits (a block boundary must not lose what the window holds).
-TEST (PeakWindow, EqualsTheMaximumOfTheLastSamples)
+// The window's maximum against a plain re-scan, over random data, lengths and block splits (a
+// block boundary must not lose what the window holds): never under the maximum of the last
+// 'length' samples, never over that of the last length + 62 (two 32-sample pieces).
+TEST (PeakWindow, HoldsEverySampleOfTheWindowAndLittleMore)
 {
     std::mt19937 random (7);
     std::uniform_real_distribution<float> value (0.0f, 1.0f);
@@ -31,8 +32,13 @@ TEST (PeakWindow, EqualsTheMaximumOfTheLastSamples)
         }
         for (size_t i = 0; i < x.size(); ++i)
         {
-            const size_t first = i + 1 >= (size_t) length ? i + 1 - (size_t) length : 0;
-            ASSERT_EQ (y[i], *std::max_element (x.begin() + (long) first, x.begin() + (long) i + 1)) << length << " at " << i;
+            auto maxOver = [&] (int samples)
+            {
+                const size_t first = i + 1 >= (size_t) samples ? i + 1 - (size_t) samples : 0;
+                return *std::max_element (x.begin() + (long) first, x.begin() + (long) i + 1);
+            };
+            ASSERT_GE (y[i], maxOver (length)) << length << " at " << i;
+            ASSERT_LE (y[i], maxOver (length + 2 * PeakWindow::piece - 2)) << length << " at " << i;
         }
     }
 }
