@@ -66,7 +66,8 @@ void DynamicsEngine::computeGainEnvelope (int n) noexcept
 
     juce::FloatVectorOperations::copy (down, sc, n);
     downward.processDownward (down, n);
-    upward.processUpward (levelUp, up, gates, n);
+    // The dB level matters to the gate only up to where it is fully open.
+    upward.processUpward (levelUp, up, gates, n, upwardEnvelope.floorDb + UpwardEnvelope::floorWidthDb);
 
     // The boost never lifts the detected level above the top of the upward knee, nor any sample
     // of the lookahead window above the target.

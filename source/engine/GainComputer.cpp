@@ -70,11 +70,25 @@ void GainComputer::processUpward (float* x, int n) const noexcept
         x[i] = x[i] >= silenceLevel ? boostToGain (boost (s, levelToDecibels (x[i]))) : 1.0f;
 }
 
-void GainComputer::processUpward (const float* x, float* gains, float* levelsDb, int n) const noexcept
+// A level this far past the edge where a curve stops acting is past it in dB as well, whatever the
+// rounding of either side: there the curve's gain is exactly 1 without a logarithm.
+static constexpr float edgeMargin = 1.0e-4f;
+
+static float linearOf (float dB) noexcept { return std::exp (dB * 0.11512925464970228f); }
+
+void GainComputer::processUpward (const float* x, float* gains, float* levelsDb, int n, float exactBelowDb) const noexcept
 {
     const auto s = shape();
+    const float boostEnds = s.soft ? kneeHigh : threshold;
+    const float beyond = linearOf (std::max (boostEnds, exactBelowDb)) * (1.0f + edgeMargin);
     for (int i = 0; i < n; ++i)
     {
+        if (x[i] > beyond)
+        {
+            levelsDb[i] = aboveAllDb;
+            gains[i] = 1.0f;
+            continue;
+        }
         const bool heard = x[i] >= silenceLevel;
         levelsDb[i] = heard ? levelToDecibels (x[i]) : silenceDb;
         gains[i] = heard ? boostToGain (boost (s, levelsDb[i])) : 1.0f;
@@ -84,8 +98,9 @@ void GainComputer::processUpward (const float* x, float* gains, float* levelsDb,
 void GainComputer::processDownward (float* x, int n) const noexcept
 {
     const auto s = shape();
+    const float below = linearOf (s.soft ? kneeLow : threshold) * (1.0f - edgeMargin);
     for (int i = 0; i < n; ++i)
-        x[i] = x[i] >= silenceLevel ? reductionToGain (reduction (s, levelToDecibels (x[i]))) : 1.0f;
+        x[i] = x[i] >= silenceLevel && x[i] >= below ? reductionToGain (reduction (s, levelToDecibels (x[i]))) : 1.0f;
 }
 
 void GainComputer::processBoth (const GainComputer& up, const GainComputer& down, const float* x,

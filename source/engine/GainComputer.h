@@ -31,10 +31,12 @@ public:
     // In place, n samples: detector level (linear) -> linear gain.
     void processUpward (float* levels, int n) const noexcept;
     void processDownward (float* levels, int n) const noexcept;
-    // The upward curve's gains for n levels, and each level in dB (far below any floor for
-    // levels under silenceLevel).
-    void processUpward (const float* levels, float* gains, float* levelsDb, int n) const noexcept;
+    // The upward curve's gains for n levels, and each level in dB where it is under both the
+    // curve's upper edge and 'exactBelowDb'; above both, aboveAllDb. Levels under silenceLevel
+    // read silenceDb.
+    void processUpward (const float* levels, float* gains, float* levelsDb, int n, float exactBelowDb) const noexcept;
     static constexpr float silenceDb = -1000.0f;
+    static constexpr float aboveAllDb = 1000.0f;
 
     // Both curves from one level-to-dB conversion per sample: fills the upward and downward
     // gains for n detector levels. Same results as processUpward and processDownward.
