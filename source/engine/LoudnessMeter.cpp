@@ -2,6 +2,7 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <algorithm>
 #include <cmath>
 
 void LoudnessMeter::prepare (double newSampleRate)
@@ -15,41 +16,67 @@ void LoudnessMeter::prepare (double newSampleRate)
     {
         highPass[ch].setCoefficients (highPassCoefficients->getRawCoefficients());
         shelf[ch].setCoefficients (shelfCoefficients->getRawCoefficients());
-        highPass[ch].reset();
-        shelf[ch].reset();
     }
 
-    window = juce::jmax (1, static_cast<int> (sampleRate * windowSeconds));
-    ring.setSize (2, window, false, false, false);
-    ring.clear();
-    writeIndex = 0;
-    written = 0;
-    sums[0] = sums[1] = 0.0;
+    const int window = juce::jmax (1, static_cast<int> (sampleRate * windowSeconds));
+    // As many segments as divide the window exactly (900 at every usual rate); at a rate where
+    // none between 300 and 900 does, 900 segments of the nearest whole length.
+    segmentCount = maxSegments;
+    while (segmentCount >= 300 && window % segmentCount != 0)
+        --segmentCount;
+    if (segmentCount < 300)
+        segmentCount = maxSegments;
+    segmentLength = juce::jmax (1, static_cast<int> (std::lround (static_cast<double> (window) / segmentCount)));
+    clear();
 }
 
-// The ring is written from its start after every clear, so only what was written since needs
-// zeroing: clearing block after block (auto gain waiting through silence) stays cheap.
 void LoudnessMeter::clear() noexcept
 {
     for (int ch = 0; ch < 2; ++ch)
     {
         highPass[ch].reset();
         shelf[ch].reset();
-        if (ch < ring.getNumChannels())
-            juce::FloatVectorOperations::clear (ring.getWritePointer (ch), juce::jmin (written, ring.getNumSamples()));
+        segments[(size_t) ch].fill (0.0);
+        recent[ch] = 0.0;
+        filling[ch] = 0.0;
     }
-    writeIndex = 0;
-    written = 0;
-    sums[0] = sums[1] = 0.0;
+    newest = 0;
+    filled = 0;
     lastBlockMeanSquare = 0.0;
 }
 
-void LoudnessMeter::release()
+double LoudnessMeter::getRunningSum (int ch) const noexcept
 {
-    ring.setSize (0, 0);
-    writeIndex = 0;
-    written = 0;
-    sums[0] = sums[1] = 0.0;
+    const auto& s = segments[(size_t) ch];
+    const double oldest = s[(size_t) ((newest + 1) % segmentCount)];
+    return filling[ch] + recent[ch] + oldest * static_cast<double> (segmentLength - filled) / segmentLength;
+}
+
+// The sum of the whole segments is updated by what enters and leaves it, and added up afresh once
+// per window, so that rounding cannot accumulate however long the meter runs (after loud material
+// and then silence the running difference would otherwise keep a trace of the loud part).
+void LoudnessMeter::closeSegment() noexcept
+{
+    newest = (newest + 1) % segmentCount;
+    const int oldest = (newest + 1) % segmentCount;
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        auto& s = segments[(size_t) ch];
+        s[(size_t) newest] = filling[ch];
+        filling[ch] = 0.0;
+        if (newest == 0)
+        {
+            double sum = 0.0;
+            for (int j = 0; j < segmentCount; ++j)
+                sum += s[(size_t) j];
+            recent[ch] = sum - s[(size_t) oldest];
+        }
+        else
+        {
+            recent[ch] = std::max (recent[ch] + s[(size_t) newest] - s[(size_t) oldest], 0.0);
+        }
+    }
+    filled = 0;
 }
 
 void LoudnessMeter::process (juce::AudioBuffer<double>& buffer, int numChannels, int n) noexcept
@@ -62,58 +89,89 @@ double LoudnessMeter::processMeanSquare (juce::AudioBuffer<double>& buffer, int 
     return run<false> (buffer, numChannels, n);
 }
 
+// Both channels in one pass, one vector lane each (a mono block runs silence in the second lane):
+// the K-weighting's recursions are the slow part, and two of them side by side cost about one.
 template <bool writeOutput>
 double LoudnessMeter::run (juce::AudioBuffer<double>& buffer, int numChannels, int n) noexcept
 {
-    if (ring.getNumSamples() < window || n <= 0)
+    const int channels = juce::jmin (numChannels, 2, buffer.getNumChannels());
+    if (n <= 0 || channels <= 0)
         return 0.0;
 
-    const int channels = juce::jmin (numChannels, 2, buffer.getNumChannels());
-    const double inverseWindow = 1.0 / static_cast<double> (window);
-    double meanSquare = 0.0;
-    double ownMeanSquare = 0.0;
+    using Lanes = double __attribute__ ((vector_size (16)));
+    const double inverseWindow = 1.0 / static_cast<double> (getWindow());
+    const double inverseSegment = 1.0 / static_cast<double> (segmentLength);
+    const bool stereo = channels > 1;
+    double* x0 = buffer.getWritePointer (0);
+    double* x1 = stereo ? buffer.getWritePointer (1) : nullptr;
 
-    for (int ch = 0; ch < channels; ++ch)
+    auto lanes = [] (double a, double b) { return Lanes { a, b }; };
+    const Lanes hb0 = lanes (highPass[0].b0, highPass[1].b0), hb1 = lanes (highPass[0].b1, highPass[1].b1);
+    const Lanes hb2 = lanes (highPass[0].b2, highPass[1].b2), ha1 = lanes (highPass[0].a1, highPass[1].a1);
+    const Lanes ha2 = lanes (highPass[0].a2, highPass[1].a2);
+    const Lanes sb0 = lanes (shelf[0].b0, shelf[1].b0), sb1 = lanes (shelf[0].b1, shelf[1].b1);
+    const Lanes sb2 = lanes (shelf[0].b2, shelf[1].b2), sa1 = lanes (shelf[0].a1, shelf[1].a1);
+    const Lanes sa2 = lanes (shelf[0].a2, shelf[1].a2);
+    Lanes h1 = lanes (highPass[0].s1, highPass[1].s1), h2 = lanes (highPass[0].s2, highPass[1].s2);
+    Lanes k1 = lanes (shelf[0].s1, shelf[1].s1), k2 = lanes (shelf[0].s2, shelf[1].s2);
+    Lanes acc = lanes (filling[0], filling[1]);
+    Lanes meanSquare {}, own {};
+
+    // Segment by segment: within one, the oldest segment's share falls by a constant step per
+    // sample while the new one fills.
+    for (int start = 0; start < n;)
     {
-        double* x = buffer.getWritePointer (ch);
-        double* store = ring.getWritePointer (ch);
-        auto hp = highPass[ch];
-        auto sh = shelf[ch];
-        double sum = sums[ch];
-        double blockSum = 0.0;
-        double ownSum = 0.0;
-        int index = writeIndex;
-
-        for (int i = 0; i < n; ++i)
+        const int run = juce::jmin (n - start, segmentLength - filled);
+        const int oldest = (newest + 1) % segmentCount;
+        const Lanes step = lanes (segments[0][(size_t) oldest], segments[1][(size_t) oldest]) * inverseSegment;
+        // The window after sample i: acc + recent + oldest x (length - filled - i - 1) / length.
+        Lanes base = lanes (recent[0], recent[1]) + step * static_cast<double> (segmentLength - filled);
+        Lanes blockSum {};
+        for (int i = start; i < start + run; ++i)
         {
-            const double y = sh.process (hp.process (x[i]));
-            const double v = y * y * inverseWindow;
-            // Floored at 0: after loud material and then silence, rounding must not leave the
-            // sum a hair below zero (whose square root is not a number).
-            sum = std::max (sum + v - store[index], 0.0);
-            store[index] = v;
-            ownSum += v;
-            if (++index == window)
-                index = 0;
-
+            const Lanes in = lanes (x0[i], stereo ? x1[i] : 0.0);
+            const Lanes h = hb0 * in + h1;
+            h1 = hb1 * in - ha1 * h + h2;
+            h2 = hb2 * in - ha2 * h;
+            const Lanes y = sb0 * h + k1;
+            k1 = sb1 * h - sa1 * y + k2;
+            k2 = sb2 * h - sa2 * y;
+            const Lanes v = y * y * inverseWindow;
+            acc += v;
+            own += v;
+            base -= step;
+            // Floored at 0: rounding must not leave the window a hair below zero.
+            const Lanes sum = acc + base;
+            const double s0 = std::max (sum[0], 0.0), s1 = std::max (sum[1], 0.0);
             if constexpr (writeOutput)
-                x[i] = std::sqrt (sum);
+            {
+                x0[i] = std::sqrt (s0);
+                if (stereo)
+                    x1[i] = std::sqrt (s1);
+            }
             else
-                blockSum += sum;
+                blockSum += lanes (s0, s1);
         }
-
-        hp.snapToZero();
-        sh.snapToZero();
-        highPass[ch] = hp;
-        shelf[ch] = sh;
-        sums[ch] = sum;
-        meanSquare += blockSum / n;
-        ownMeanSquare += ownSum * static_cast<double> (window) / n;
+        meanSquare += blockSum;
+        filling[0] = acc[0];
+        filling[1] = stereo ? acc[1] : 0.0;
+        filled += run;
+        start += run;
+        if (filled == segmentLength)
+            closeSegment();
+        acc = lanes (filling[0], filling[1]);
     }
 
-    lastBlockMeanSquare = ownMeanSquare;
-
-    writeIndex = static_cast<int> ((writeIndex + static_cast<long long> (n)) % window);
-    written = static_cast<int> (juce::jmin (static_cast<long long> (window), written + static_cast<long long> (n)));
-    return meanSquare;
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        highPass[ch].s1 = h1[ch];
+        highPass[ch].s2 = h2[ch];
+        shelf[ch].s1 = k1[ch];
+        shelf[ch].s2 = k2[ch];
+        highPass[ch].snapToZero();
+        shelf[ch].snapToZero();
+    }
+    const double window = static_cast<double> (getWindow());
+    lastBlockMeanSquare = (own[0] + (stereo ? own[1] : 0.0)) * window / n;
+    return (meanSquare[0] + (stereo ? meanSquare[1] : 0.0)) / n;
 }

@@ -1,8 +1,11 @@
 #include "engine/LoudnessMeter.h"
+#include <juce_dsp/juce_dsp.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 TEST (LoudnessMeterTest, SumsNeverGoNegativeAfterLoudThenSilence)
 {
@@ -22,4 +25,117 @@ TEST (LoudnessMeterTest, SumsNeverGoNegativeAfterLoudThenSilence)
         ASSERT_FALSE (std::isnan (block.getSample (0, 399)));
     }
     EXPECT_EQ (block.getSample (0, 399), 0.0);
+}
+
+namespace
+{
+// Programme-like material: noise bursts of varying length and level with gaps between them, and
+// a sustained part; stereo with the channels at different levels.
+juce::AudioBuffer<double> burstyProgramme (double rate, double seconds)
+{
+    const int n = static_cast<int> (rate * seconds);
+    juce::AudioBuffer<double> x (2, n);
+    juce::Random random (29);
+    double level = 0.3;
+    int left = 0;
+    bool on = true;
+    for (int i = 0; i < n; ++i)
+    {
+        if (--left <= 0)
+        {
+            on = ! on || random.nextInt (4) == 0;
+            left = static_cast<int> (rate * (0.02 + 0.4 * random.nextDouble()));
+            level = std::pow (10.0, -random.nextDouble() * 2.0); // 0 to -40 dB
+        }
+        const double s = on ? level * (random.nextDouble() * 2.0 - 1.0) : 0.0;
+        x.setSample (0, i, s);
+        x.setSample (1, i, 0.5 * s + (i > n / 2 ? 0.2 * std::sin (0.05 * i) : 0.0));
+    }
+    return x;
+}
+
+// The exact sliding mean square over the window, of the same K-weighted signal, per sample.
+std::vector<double> exactWindow (const juce::AudioBuffer<double>& x, int channel, double rate, int window)
+{
+    using Coefficients = juce::dsp::IIR::Coefficients<double>;
+    juce::dsp::IIR::Filter<double> hp (Coefficients::makeHighPass (rate, 38.0, 0.5));
+    juce::dsp::IIR::Filter<double> shelf (Coefficients::makeHighShelf (rate, 1500.0, 1.0 / std::sqrt (2.0), std::pow (10.0, 0.2022)));
+    std::vector<double> squares ((size_t) x.getNumSamples()), out ((size_t) x.getNumSamples());
+    double sum = 0.0;
+    for (int i = 0; i < x.getNumSamples(); ++i)
+    {
+        const double y = shelf.processSample (hp.processSample (x.getSample (channel, i)));
+        squares[(size_t) i] = y * y;
+        sum += squares[(size_t) i] - (i >= window ? squares[(size_t) (i - window)] : 0.0);
+        out[(size_t) i] = std::max (sum, 0.0) / window;
+    }
+    return out;
+}
+} // namespace
+
+// The window is kept as segment energies, not samples: on programme, sample by sample and at any
+// block size, its level stays within 0.05 dB of the exact sliding window (where that is above
+// -70 dB), and its block means agree with the exact ones just as closely.
+TEST (LoudnessMeterTest, SegmentedWindowFollowsTheExactSlidingWindow)
+{
+    for (const double rate : { 44100.0, 48000.0, 96000.0 })
+        for (const int block : { 64, 512, 1000 })
+        {
+            const auto programme = burstyProgramme (rate, 9.0);
+            LoudnessMeter meter;
+            meter.prepare (rate);
+            ASSERT_EQ (meter.getWindow(), static_cast<int> (rate * 3.0));
+            const auto exact0 = exactWindow (programme, 0, rate, meter.getWindow());
+            const auto exact1 = exactWindow (programme, 1, rate, meter.getWindow());
+
+            auto written = programme;
+            auto copy = programme;
+            LoudnessMeter blockMeter;
+            blockMeter.prepare (rate);
+            double worst = 0.0, worstBlock = 0.0;
+            for (int start = 0; start < programme.getNumSamples(); start += block)
+            {
+                const int n = juce::jmin (block, programme.getNumSamples() - start);
+                juce::AudioBuffer<double> part (written.getArrayOfWritePointers(), 2, start, n);
+                meter.process (part, 2, n);
+                juce::AudioBuffer<double> part2 (copy.getArrayOfWritePointers(), 2, start, n);
+                const double meanSquare = blockMeter.processMeanSquare (part2, 2, n);
+                double exactMean = 0.0;
+                for (int i = start; i < start + n; ++i)
+                {
+                    for (int ch = 0; ch < 2; ++ch)
+                    {
+                        const double e = (ch == 0 ? exact0 : exact1)[(size_t) i];
+                        const double got = written.getSample (ch, i);
+                        if (e > 1.0e-7)
+                            worst = std::max (worst, std::abs (20.0 * std::log10 (got) - 10.0 * std::log10 (e)));
+                    }
+                    exactMean += (exact0[(size_t) i] + exact1[(size_t) i]) / n;
+                }
+                if (exactMean > 1.0e-7)
+                    worstBlock = std::max (worstBlock, std::abs (10.0 * std::log10 (meanSquare / exactMean)));
+            }
+            EXPECT_LT (worst, 0.05) << rate << " Hz, blocks of " << block;
+            EXPECT_LT (worstBlock, 0.05) << rate << " Hz, blocks of " << block;
+        }
+}
+
+// Auto gain reads the window's sum as the energy since its last clear: within the first three
+// seconds that is exact, whatever the block boundaries.
+TEST (LoudnessMeterTest, SumSinceAClearIsExactWithinTheWindow)
+{
+    const double rate = 48000.0;
+    const auto programme = burstyProgramme (rate, 2.5);
+    LoudnessMeter meter;
+    meter.prepare (rate);
+    const auto exact = exactWindow (programme, 0, rate, meter.getWindow());
+    auto x = programme;
+    for (int start = 0, block = 1; start < x.getNumSamples(); start += block, block = block * 3 % 997 + 1)
+    {
+        const int n = juce::jmin (block, x.getNumSamples() - start);
+        juce::AudioBuffer<double> part (x.getArrayOfWritePointers(), 2, start, n);
+        meter.processMeanSquare (part, 2, n);
+        const double e = exact[(size_t) (start + n - 1)];
+        ASSERT_NEAR (meter.getRunningSum (0), e, 1.0e-9 * e + 1.0e-18) << start;
+    }
 }
