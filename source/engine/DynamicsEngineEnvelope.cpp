@@ -55,12 +55,10 @@ void DynamicsEngine::computeGainEnvelope (int n) noexcept
     float* const ceilings = upwardWork.getWritePointer (ceilingChannel);
 
     juce::FloatVectorOperations::copy (levelUp, sc, n);
-    sidechainFilter.process (sc, n);
-    upwardFilter.process (levelUp, n);
+    SidechainFilter::processPair (sidechainFilter, sc, upwardFilter, levelUp, n);
     {
         juce::ScopedNoDenormals noDenormals;
-        detector.process (sc, n);
-        upwardDetector.process (levelUp, n);
+        LevelDetector::processPair (detector, sc, upwardDetector, levelUp, n);
     }
     peakWindow.process (peaks, peaks, n);
 
@@ -81,7 +79,6 @@ void DynamicsEngine::computeGainEnvelope (int n) noexcept
         gates[i] = upwardEnvelope.gateFor (gates[i]);
     }
 
-    ballistics.process (down, n);
-    upwardEnvelope.process (up, gates, ceilings, n, ballistics);
+    upwardEnvelope.processAlongside (ballistics, down, up, gates, ceilings, n);
     juce::FloatVectorOperations::multiply (sc, up, down, n);
 }

@@ -61,38 +61,22 @@ void LevelDetector::process (float* x, int n) noexcept
 
 void LevelDetector::processRms (float* x, int n) noexcept
 {
-    slideWindow (x, x, n);
+    auto w = openWindow();
+    for (int i = 0; i < n; ++i)
+        x[i] = w.next (x[i]);
+    closeWindow (w);
 }
 
-// Squares enter the ring as floats and the sum gains and loses exactly the values the ring holds,
-// so the running sum does not drift however long it runs (the clamp only absorbs rounding). A
-// window of nothing but zeros reads exactly zero: the rounding left over from a decayed transient
-// must not look like a very quiet signal, which the upward curve would lift.
-template <typename Sample>
-void LevelDetector::slideWindow (const Sample* in, float* out, int n) noexcept
+LevelDetector::Window LevelDetector::openWindow() noexcept
 {
-    float* ring = history.getWritePointer (0);
-    const int w = window;
-    const double inverseWindow = 1.0 / static_cast<double> (w);
-    double sum = runningSum;
-    int nonZero = nonZeroSquares;
-    int index = writeIndex;
+    return { history.getWritePointer (0), 1.0 / static_cast<double> (window), runningSum, window, nonZeroSquares, writeIndex };
+}
 
-    for (int i = 0; i < n; ++i)
-    {
-        const float q = static_cast<float> (in[i] * in[i]);
-        const float leaving = ring[index];
-        nonZero += static_cast<int> (q > 0.0f) - static_cast<int> (leaving > 0.0f);
-        sum = nonZero > 0 ? std::max (sum - static_cast<double> (leaving) + static_cast<double> (q), 0.0) : 0.0;
-        ring[index] = q;
-        if (++index >= w)
-            index = 0;
-        out[i] = static_cast<float> (std::sqrt (sum * inverseWindow));
-    }
-
-    runningSum = sum;
-    nonZeroSquares = nonZero;
-    writeIndex = index;
+void LevelDetector::closeWindow (const Window& w) noexcept
+{
+    runningSum = w.sum;
+    nonZeroSquares = w.nonZero;
+    writeIndex = w.index;
 }
 
 void LevelDetector::processPeak (float* x, int n) noexcept
@@ -108,13 +92,79 @@ void LevelDetector::processPeak (float* x, int n) noexcept
     peakState = s;
 }
 
+// K-weighting into the scratch buffer, in double for the window's squares.
+void LevelDetector::kWeight (const float* x, int n) noexcept
+{
+    double* y = scratch.getWritePointer (0);
+    for (int i = 0; i < n; ++i)
+        y[i] = static_cast<double> (kShelf.processSnapped (kHighPass.processSnapped (x[i])));
+}
+
 void LevelDetector::processLoud (float* x, int n) noexcept
 {
     // Sized for the prepared block; the engine never hands over more.
     n = juce::jmin (n, scratch.getNumSamples());
-    double* y = scratch.getWritePointer (0);
+    kWeight (x, n);
+    const double* y = scratch.getReadPointer (0);
+    auto w = openWindow();
     for (int i = 0; i < n; ++i)
-        y[i] = static_cast<double> (kShelf.processSnapped (kHighPass.processSnapped (x[i])));
+        x[i] = w.next (y[i]);
+    closeWindow (w);
+}
 
-    slideWindow (static_cast<const double*> (y), x, n);
+void LevelDetector::processPair (LevelDetector& a, float* xa, LevelDetector& b, float* xb, int n) noexcept
+{
+    if (a.mode != b.mode || a.history.getNumSamples() == 0 || b.history.getNumSamples() == 0)
+    {
+        a.process (xa, n);
+        b.process (xb, n);
+        return;
+    }
+
+    if (a.mode == peak)
+    {
+        float sa = a.peakState, sb = b.peakState;
+        const float ca = a.peakCoefficient, cb = b.peakCoefficient;
+        for (int i = 0; i < n; ++i)
+        {
+            const float pa = std::abs (xa[i]), pb = std::abs (xb[i]);
+            sa = sa < pa ? pa : sa * ca;
+            sb = sb < pb ? pb : sb * cb;
+            xa[i] = sa;
+            xb[i] = sb;
+        }
+        a.peakState = sa;
+        b.peakState = sb;
+        return;
+    }
+
+    if (a.mode == rms)
+    {
+        auto wa = a.openWindow(), wb = b.openWindow();
+        for (int i = 0; i < n; ++i)
+        {
+            xa[i] = wa.next (xa[i]);
+            xb[i] = wb.next (xb[i]);
+        }
+        a.closeWindow (wa);
+        b.closeWindow (wb);
+        return;
+    }
+
+    if (a.mode == loud)
+    {
+        n = juce::jmin (n, a.scratch.getNumSamples(), b.scratch.getNumSamples());
+        a.kWeight (xa, n);
+        b.kWeight (xb, n);
+        const double* ya = a.scratch.getReadPointer (0);
+        const double* yb = b.scratch.getReadPointer (0);
+        auto wa = a.openWindow(), wb = b.openWindow();
+        for (int i = 0; i < n; ++i)
+        {
+            xa[i] = wa.next (ya[i]);
+            xb[i] = wb.next (yb[i]);
+        }
+        a.closeWindow (wa);
+        b.closeWindow (wb);
+    }
 }

@@ -2,6 +2,9 @@
 
 #include "Biquad.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 // Turns the filtered side-chain into a level per sample (linear amplitude), in one of three modes:
@@ -21,6 +24,9 @@ public:
     void prepare (double newSampleRate, int maximumBlockSize);
     void configure() noexcept;
     void process (float* samples, int n) noexcept;
+    // Two detectors in the same mode over two signals in one pass, each exactly as process()
+    // alone; the two chains of dependent samples overlap. Detectors in different modes run apart.
+    static void processPair (LevelDetector& a, float* xa, LevelDetector& b, float* xb, int n) noexcept;
 
     int getWindow() const noexcept { return window; }
     int getHistoryLength() const noexcept { return history.getNumSamples(); }
@@ -31,8 +37,35 @@ private:
     void processRms (float* x, int n) noexcept;
     void processPeak (float* x, int n) noexcept;
     void processLoud (float* x, int n) noexcept;
-    template <typename Sample>
-    void slideWindow (const Sample* in, float* out, int n) noexcept;
+    void kWeight (const float* x, int n) noexcept;
+
+    // The sliding window's state, held in registers while a block runs.
+    struct Window
+    {
+        float* ring;
+        double inverseWindow, sum;
+        int size, nonZero, index;
+
+        // Squares enter the ring as floats and the sum gains and loses exactly the values the
+        // ring holds, so the running sum does not drift however long it runs (the clamp only
+        // absorbs rounding). A window of nothing but zeros reads exactly zero: the rounding left
+        // over from a decayed transient must not look like a very quiet signal, which the upward
+        // curve would lift.
+        template <typename Sample>
+        float next (Sample x) noexcept
+        {
+            const float q = static_cast<float> (x * x);
+            const float leaving = ring[index];
+            nonZero += static_cast<int> (q > 0.0f) - static_cast<int> (leaving > 0.0f);
+            sum = nonZero > 0 ? std::max (sum - static_cast<double> (leaving) + static_cast<double> (q), 0.0) : 0.0;
+            ring[index] = q;
+            if (++index >= size)
+                index = 0;
+            return static_cast<float> (std::sqrt (sum * inverseWindow));
+        }
+    };
+    Window openWindow() noexcept;
+    void closeWindow (const Window&) noexcept;
 
     juce::AudioBuffer<float> history; // ring of squared values, up to 100 ms
     juce::AudioBuffer<double> scratch;

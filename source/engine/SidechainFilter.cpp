@@ -48,3 +48,43 @@ void SidechainFilter::process (float* x, int n) noexcept
     highPass = hp;
     lowPass = lp;
 }
+
+void SidechainFilter::processPair (SidechainFilter& fa, float* xa, SidechainFilter& fb, float* xb, int n) noexcept
+{
+    using Lanes = double __attribute__ ((vector_size (16)));
+    auto pair = [] (double p, double q) { return Lanes { p, q }; };
+    const auto& ha = fa.highPass;
+    const auto& hb = fb.highPass;
+    const auto& la = fa.lowPass;
+    const auto& lb = fb.lowPass;
+    const Lanes hb0 = pair (ha.b0, hb.b0), ha1 = pair (ha.a1, hb.a1), ha2 = pair (ha.a2, hb.a2);
+    const Lanes lb0 = pair (la.b0, lb.b0), lb1 = pair (la.b1, lb.b1), lb2 = pair (la.b2, lb.b2);
+    const Lanes la1 = pair (la.a1, lb.a1), la2 = pair (la.a2, lb.a2);
+    Lanes x1 = pair (ha.x1, hb.x1), x2 = pair (ha.x2, hb.x2), y1 = pair (ha.y1, hb.y1), y2 = pair (ha.y2, hb.y2);
+    Lanes s1 = pair (la.s1, lb.s1), s2 = pair (la.s2, lb.s2);
+
+    for (int i = 0; i < n; ++i)
+    {
+        const Lanes x = pair (static_cast<double> (xa[i]), static_cast<double> (xb[i]));
+        // DcExactHighPass::process
+        const Lanes v = hb0 * ((x - x1) - (x1 - x2));
+        const Lanes h = v - ha1 * y1 - ha2 * y2;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = h;
+        // Biquad::process
+        const Lanes y = lb0 * h + s1;
+        s1 = lb1 * h - la1 * y + s2;
+        s2 = lb2 * h - la2 * y;
+        xa[i] = static_cast<float> (y[0]);
+        xb[i] = static_cast<float> (y[1]);
+    }
+
+    fa.highPass.x1 = x1[0], fb.highPass.x1 = x1[1];
+    fa.highPass.x2 = x2[0], fb.highPass.x2 = x2[1];
+    fa.highPass.y1 = y1[0], fb.highPass.y1 = y1[1];
+    fa.highPass.y2 = y2[0], fb.highPass.y2 = y2[1];
+    fa.lowPass.s1 = s1[0], fb.lowPass.s1 = s1[1];
+    fa.lowPass.s2 = s2[0], fb.lowPass.s2 = s2[1];
+}

@@ -17,6 +17,10 @@ public:
     void updateHighPass() noexcept;
     void reset() noexcept;
     void process (float* samples, int n) noexcept;
+    // Two filters over two signals in one pass, lane by lane in one vector: the same arithmetic
+    // as process() on each (bit for bit), at about the cost of one, since each filter's samples
+    // depend on its previous ones and two independent chains fill the time one waits.
+    static void processPair (SidechainFilter& a, float* xa, SidechainFilter& b, float* xb, int n) noexcept;
 
     // Below about 40 kHz the fixed 20 kHz stage would sit at or above Nyquist, where the
     // bilinear design is unstable: both stages are kept below 0.45 of the sample rate.

@@ -31,3 +31,37 @@ void UpwardEnvelope::process (float* g, const float* gates, const float* ceiling
     gate = open;
     holdCounter = counter;
 }
+
+void UpwardEnvelope::processAlongside (GainBallistics& downward, float* downGains, float* g, const float* gates,
+                                       const float* ceilings, int n) noexcept
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    float s = boost, open = gate, d = downward.state;
+    int counter = holdCounter, downCounter = downward.holdCounter;
+    const float a = downward.attackCoefficient, r = downward.releaseCoefficient;
+    const int reload = downward.holdSamples;
+
+    for (int i = 0; i < n; ++i)
+    {
+        d = GainBallistics::step (d, downGains[i], downCounter, a, r, reload);
+        downGains[i] = d;
+
+        const float gateTarget = gates[i];
+        if (gateTarget > 0.0f)
+            s = GainBallistics::step (s, g[i], counter, a, r + (a - r) * (1.0f - open), reload);
+        if (s > ceilings[i])
+        {
+            s = ceilings[i];
+            counter = reload;
+        }
+        open += (gateTarget - open) * (gateTarget > open ? a : r);
+        g[i] = 1.0f + (s - 1.0f) * open;
+    }
+
+    boost = s;
+    gate = open;
+    holdCounter = counter;
+    downward.state = d;
+    downward.holdCounter = downCounter;
+}

@@ -34,6 +34,10 @@ public:
     // In place: 'gains' holds the curve's static boost (>= 1) and becomes the applied boost.
     // 'gates' holds gateFor() of each sample's level, 'ceilings' the largest boost allowed (>= 1).
     void process (float* gains, const float* gates, const float* ceilings, int n, const GainBallistics& timing) noexcept;
+    // The same, with the downward envelope ('timing' itself, over 'downGains') run in the same
+    // pass: each is exactly what it is alone, but the two chains of dependent samples overlap.
+    void processAlongside (GainBallistics& downward, float* downGains, float* gains, const float* gates,
+                           const float* ceilings, int n) noexcept;
 
     float boost = 1.0f; // the curve's smoothed boost (linear)
     float gate = 0.0f;  // 0 closed .. 1 open

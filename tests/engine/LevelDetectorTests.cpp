@@ -102,3 +102,41 @@ TEST (LevelDetector, RunningSumNeverGoesNegative)
     EXPECT_FALSE (std::isnan (x.back()));
     EXPECT_EQ (x.back(), 0.0f);
 }
+
+// Two detectors run as one pass give, in every mode, exactly what each gives alone, across block
+// splits and through silence (the window's exact zero).
+TEST (LevelDetectorTest, PairIsBitIdenticalToEachAloneInEveryMode)
+{
+    for (const int mode : { LevelDetector::rms, LevelDetector::peak, LevelDetector::loud })
+    {
+        LevelDetector a, b, aloneA, aloneB;
+        for (auto* d : { &a, &b, &aloneA, &aloneB })
+        {
+            d->mode = mode;
+            d->prepare (48000.0, 512);
+        }
+        juce::Random random (17);
+        std::vector<float> xa (512), xb (512);
+        for (int block = 0; block < 60; ++block)
+        {
+            const int n = 1 + random.nextInt (511);
+            for (int i = 0; i < n; ++i)
+            {
+                const float level = block % 7 < 3 ? 0.0f : 0.8f;
+                xa[(size_t) i] = level * (random.nextFloat() * 2.0f - 1.0f);
+                xb[(size_t) i] = 0.5f * xa[(size_t) i] + level * 0.01f * random.nextFloat();
+            }
+            auto ya = xa, yb = xb;
+            LevelDetector::processPair (a, xa.data(), b, xb.data(), n);
+            aloneA.process (ya.data(), n);
+            aloneB.process (yb.data(), n);
+            for (int i = 0; i < n; ++i)
+            {
+                ASSERT_EQ (xa[(size_t) i], ya[(size_t) i]) << "mode " << mode << " block " << block;
+                ASSERT_EQ (xb[(size_t) i], yb[(size_t) i]) << "mode " << mode << " block " << block;
+            }
+        }
+        EXPECT_EQ (a.getRunningSum(), aloneA.getRunningSum());
+        EXPECT_EQ (b.getRunningSum(), aloneB.getRunningSum());
+    }
+}

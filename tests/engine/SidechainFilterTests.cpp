@@ -63,3 +63,39 @@ TEST (SidechainFilterTest, StableAtLowSampleRates)
         EXPECT_LT (peak, 4.0f) << rate;
     }
 }
+
+// Two filters run as one pass give each exactly what running it alone gives, sample for sample,
+// including the state each is left in (the next block continues from it).
+TEST (SidechainFilterTest, PairIsBitIdenticalToEachAlone)
+{
+    for (const double rate : { 44100.0, 96000.0 })
+    {
+        SidechainFilter a, b, aloneA, aloneB;
+        a.cutoff = aloneA.cutoff = 250.0f;
+        b.cutoff = aloneB.cutoff = 20.0f;
+        for (auto* f : { &a, &b, &aloneA, &aloneB })
+            f->prepare (rate);
+
+        juce::Random random (5);
+        std::vector<float> xa (300), xb (300), ya, yb;
+        for (int block = 0; block < 20; ++block)
+        {
+            const int n = 1 + random.nextInt (299);
+            for (int i = 0; i < n; ++i)
+            {
+                xa[(size_t) i] = random.nextFloat() * 2.0f - 1.0f + (block == 3 ? 0.7f : 0.0f);
+                xb[(size_t) i] = 0.3f * xa[(size_t) i] + 0.01f * random.nextFloat();
+            }
+            ya = xa;
+            yb = xb;
+            SidechainFilter::processPair (a, xa.data(), b, xb.data(), n);
+            aloneA.process (ya.data(), n);
+            aloneB.process (yb.data(), n);
+            for (int i = 0; i < n; ++i)
+            {
+                ASSERT_EQ (xa[(size_t) i], ya[(size_t) i]) << rate << " block " << block << " sample " << i;
+                ASSERT_EQ (xb[(size_t) i], yb[(size_t) i]) << rate << " block " << block << " sample " << i;
+            }
+        }
+    }
+}

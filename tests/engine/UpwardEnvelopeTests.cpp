@@ -116,3 +116,48 @@ TEST (UpwardEnvelope, TheNoteAfterAGapIsLiftedFromItsStart)
     EXPECT_NEAR (g[second + 480], 4.0f, 0.2f) << "10 ms into the second note";
     EXPECT_LT (*std::max_element (g.begin() + note, g.begin() + (long) second), 4.0f) << "the gap does not swell";
 }
+
+// Both envelopes in one pass are, sample for sample and in the state they leave, what each is when
+// run alone, with and without hold, across block splits.
+TEST (UpwardEnvelope, AlongsideTheDownwardEnvelopeIsBitIdenticalToEachAlone)
+{
+    std::mt19937 random (3);
+    std::uniform_real_distribution<float> unit (0.0f, 1.0f);
+    for (const float holdMs : { 0.0f, 4.1f })
+    {
+        GainBallistics together, alone;
+        for (auto* b : { &together, &alone })
+        {
+            b->sampleRate = 48000.0;
+            b->attack = 1.0f;
+            b->release = 80.0f;
+            b->hold = holdMs;
+            b->update();
+        }
+        UpwardEnvelope upTogether, upAlone;
+        upTogether.reset();
+        upAlone.reset();
+        for (int block = 0; block < 40; ++block)
+        {
+            const int n = 1 + (int) (random() % 600);
+            std::vector<float> down ((size_t) n), up ((size_t) n), gates ((size_t) n), ceilings ((size_t) n);
+            for (int i = 0; i < n; ++i)
+            {
+                down[(size_t) i] = block % 3 == 0 ? 1.0f : 0.2f + 0.8f * unit (random);
+                up[(size_t) i] = 1.0f + 7.0f * unit (random);
+                gates[(size_t) i] = std::clamp (2.0f * unit (random) - 0.5f, 0.0f, 1.0f);
+                ceilings[(size_t) i] = 1.0f + 10.0f * unit (random);
+            }
+            auto downAlone = down, upAloneGains = up;
+            upTogether.processAlongside (together, down.data(), up.data(), gates.data(), ceilings.data(), n);
+            alone.process (downAlone.data(), n);
+            upAlone.process (upAloneGains.data(), gates.data(), ceilings.data(), n, alone);
+            ASSERT_EQ (down, downAlone) << "block " << block;
+            ASSERT_EQ (up, upAloneGains) << "block " << block;
+        }
+        EXPECT_EQ (together.state, alone.state);
+        EXPECT_EQ (together.holdCounter, alone.holdCounter);
+        EXPECT_EQ (upTogether.boost, upAlone.boost);
+        EXPECT_EQ (upTogether.gate, upAlone.gate);
+    }
+}
