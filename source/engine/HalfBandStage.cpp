@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <mutex>
 
 HalfBandStage::Filter HalfBandStage::design (float transition, float attenuation)
 {
@@ -21,9 +23,23 @@ HalfBandStage::Filter HalfBandStage::design (float transition, float attenuation
     return f;
 }
 
+// The designs are iterative (Remez) and the same for every instance: each is made once per process
+// and copied from then on, so that loading and preparing another instance costs next to nothing.
+HalfBandStage::Filter HalfBandStage::designOnce (float transition, float attenuation)
+{
+    static std::mutex lock;
+    static std::map<std::pair<float, float>, Filter> designs;
+    const std::scoped_lock guard (lock);
+    const auto key = std::make_pair (transition, attenuation);
+    auto found = designs.find (key);
+    if (found == designs.end())
+        found = designs.emplace (key, design (transition, attenuation)).first;
+    return found->second;
+}
+
 HalfBandStage::HalfBandStage (float transitionUp, float attenuationUp, float transitionDown, float attenuationDown)
-    : upFilter (design (transitionUp, attenuationUp)),
-      downFilter (design (transitionDown, attenuationDown)),
+    : upFilter (designOnce (transitionUp, attenuationUp)),
+      downFilter (designOnce (transitionDown, attenuationDown)),
       centreUp (upFilter.centre),
       centreDown (downFilter.centre)
 {

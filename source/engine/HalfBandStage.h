@@ -32,6 +32,7 @@ private:
         int centre = 0; // (order) / 2, odd for these designs
     };
     static Filter design (float transition, float attenuation);
+    static Filter designOnce (float transition, float attenuation);
 
     Filter upFilter, downFilter;
     int centreUp = 0, centreDown = 0;
