@@ -4,7 +4,7 @@
 namespace PluginHost
 {
 std::unique_ptr<juce::AudioPluginInstance> load (const juce::File& bundle, double sampleRate,
-                                                 int blockSize, juce::String& error)
+                                                 int blockSize, juce::String& error, const juce::String& name)
 {
     std::unique_ptr<juce::AudioPluginFormat> format;
     if (bundle.hasFileExtension ("vst3"))
@@ -31,7 +31,21 @@ std::unique_ptr<juce::AudioPluginInstance> load (const juce::File& bundle, doubl
         return nullptr;
     }
 
-    auto instance = format->createInstanceFromDescription (*descriptions[0], sampleRate, blockSize, error);
+    const juce::PluginDescription* chosen = descriptions[0];
+    if (name.isNotEmpty())
+    {
+        chosen = nullptr;
+        for (const auto* d : descriptions)
+            if (d->name == name)
+                chosen = d;
+        if (chosen == nullptr)
+        {
+            error = "no plug-in called " + name + " in " + bundle.getFullPathName();
+            return nullptr;
+        }
+    }
+
+    auto instance = format->createInstanceFromDescription (*chosen, sampleRate, blockSize, error);
     if (instance == nullptr && error.isEmpty())
         error = "the plug-in could not be instantiated";
     return instance;

@@ -8,9 +8,11 @@
 // tests and tools see exactly what a host sees: parameters, layouts, latency, state and audio.
 namespace PluginHost
 {
-// Accepts a ".vst3" or ".lv2" bundle. Returns nullptr and fills 'error' on failure.
+// Accepts a ".vst3" or ".lv2" bundle; of a bundle holding several plug-ins, the one called 'name'
+// (the first when no name is given). Returns nullptr and fills 'error' on failure.
 std::unique_ptr<juce::AudioPluginInstance> load (const juce::File& bundle, double sampleRate,
-                                                 int blockSize, juce::String& error);
+                                                 int blockSize, juce::String& error,
+                                                 const juce::String& name = {});
 
 // An installed LV2 plug-in by its URI (for running other plug-ins side by side with this one).
 std::unique_ptr<juce::AudioPluginInstance> loadLv2Uri (const juce::String& uri, double sampleRate,
