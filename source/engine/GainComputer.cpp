@@ -1,4 +1,5 @@
 #include "GainComputer.h"
+#include "FastMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,83 +44,126 @@ float GainComputer::reduction (const Shape& s, float l) const noexcept
 float GainComputer::upwardBoostDb (float levelDb) const noexcept { return boost (shape(), levelDb); }
 float GainComputer::downwardReductionDb (float levelDb) const noexcept { return reduction (shape(), levelDb); }
 
-// Most levels sit outside one curve or the other: no power to compute for them.
-// 10^(dB / 20) as exp(dB x ln(10) / 20): the same value to within rounding, at half the cost.
-static inline float decibelsToGain (float dB) noexcept
+// The per-block curves below run without branches or library calls (see FastMath.h), so that the
+// compiler evaluates them several samples at a time; where a value must be exactly 1 (silence,
+// levels outside a curve) a select makes it so.
+static inline float decibelsOf (float level) noexcept
 {
-    constexpr float ln10Over20 = 0.11512925464970228f;
-    return std::exp (dB * ln10Over20);
+    return std::max (-100.0f, FastMath::gainToDecibels (std::max (level, GainComputer::silenceLevel)));
 }
 
-float GainComputer::boostToGain (float u) noexcept
+static inline float boostGain (float boostDb) noexcept
 {
-    return u > 0.0f ? std::clamp (decibelsToGain (u), 1.0f, 1000.0f) : 1.0f;
+    const float g = std::min (std::max (FastMath::decibelsToGain (boostDb), 1.0f), 1000.0f);
+    return boostDb > 0.0f ? g : 1.0f;
 }
 
-float GainComputer::reductionToGain (float r) noexcept
+static inline float reductionGain (float reductionDb) noexcept
 {
-    if (r <= 0.0f)
-        return 1.0f;
-    return -r > -100.0f ? std::clamp (decibelsToGain (-r), 0.0f, 1.0f) : 0.0f;
+    const float g = std::min (std::max (FastMath::decibelsToGain (-reductionDb), 0.0f), 1.0f);
+    return reductionDb <= 0.0f ? 1.0f : (reductionDb < 100.0f ? g : 0.0f);
+}
+
+// A level this far past the edge where a curve stops acting is past it in dB as well, whatever the
+// rounding of either side: there the curve's gain is exactly 1.
+static constexpr float edgeMargin = 1.0e-4f;
+
+// The curves as selects between values computed on every sample, for the loops (boost() and
+// reduction() give the same numbers).
+template <bool soft>
+static inline float boostOf (const GainComputer& c, float slope, float inverseTwoKnee, float l) noexcept
+{
+    const float line = slope * (c.threshold - l);
+    if constexpr (soft)
+    {
+        const float k = c.kneeHigh - l;
+        const float inKnee = slope * k * k * inverseTwoKnee;
+        return l >= c.kneeHigh ? 0.0f : (l > c.kneeLow ? inKnee : line);
+    }
+    return l < c.threshold ? line : 0.0f;
+}
+
+template <bool soft>
+static inline float reductionOf (const GainComputer& c, float slope, float inverseTwoKnee, float l) noexcept
+{
+    const float line = slope * (l - c.threshold);
+    if constexpr (soft)
+    {
+        const float k = l - c.kneeLow;
+        const float inKnee = slope * k * k * inverseTwoKnee;
+        return l <= c.kneeLow ? 0.0f : (l < c.kneeHigh ? inKnee : line);
+    }
+    return l > c.threshold ? line : 0.0f;
+}
+
+template <bool soft>
+static void upwardGains (const GainComputer& c, float slope, float inverseTwoKnee, float* x, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const float g = boostGain (boostOf<soft> (c, slope, inverseTwoKnee, decibelsOf (x[i])));
+        x[i] = x[i] >= GainComputer::silenceLevel ? g : 1.0f;
+    }
 }
 
 void GainComputer::processUpward (float* x, int n) const noexcept
 {
     const auto s = shape();
-    for (int i = 0; i < n; ++i)
-        x[i] = x[i] >= silenceLevel ? boostToGain (boost (s, levelToDecibels (x[i]))) : 1.0f;
+    s.soft ? upwardGains<true> (*this, s.slope, s.inverseTwoKnee, x, n) : upwardGains<false> (*this, s.slope, s.inverseTwoKnee, x, n);
 }
 
-// A level this far past the edge where a curve stops acting is past it in dB as well, whatever the
-// rounding of either side: there the curve's gain is exactly 1 without a logarithm.
-static constexpr float edgeMargin = 1.0e-4f;
-
-static float linearOf (float dB) noexcept { return std::exp (dB * 0.11512925464970228f); }
+template <bool soft>
+static void upwardGainsAndLevels (const GainComputer& c, float slope, float inverseTwoKnee, float beyond, const float* x,
+                                  float* gains, float* levelsDb, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const float l = decibelsOf (x[i]);
+        const float g = boostGain (boostOf<soft> (c, slope, inverseTwoKnee, l));
+        const bool above = x[i] > beyond;
+        const bool heard = x[i] >= GainComputer::silenceLevel;
+        levelsDb[i] = above ? GainComputer::aboveAllDb : (heard ? l : GainComputer::silenceDb);
+        gains[i] = above || ! heard ? 1.0f : g;
+    }
+}
 
 void GainComputer::processUpward (const float* x, float* gains, float* levelsDb, int n, float exactBelowDb) const noexcept
 {
     const auto s = shape();
     const float boostEnds = s.soft ? kneeHigh : threshold;
-    const float beyond = linearOf (std::max (boostEnds, exactBelowDb)) * (1.0f + edgeMargin);
+    const float beyond = FastMath::decibelsToGain (std::max (boostEnds, exactBelowDb)) * (1.0f + edgeMargin);
+    if (s.soft)
+        upwardGainsAndLevels<true> (*this, s.slope, s.inverseTwoKnee, beyond, x, gains, levelsDb, n);
+    else
+        upwardGainsAndLevels<false> (*this, s.slope, s.inverseTwoKnee, beyond, x, gains, levelsDb, n);
+}
+
+template <bool soft>
+static void downwardGains (const GainComputer& c, float slope, float inverseTwoKnee, float below, float* x, int n) noexcept
+{
     for (int i = 0; i < n; ++i)
     {
-        if (x[i] > beyond)
-        {
-            levelsDb[i] = aboveAllDb;
-            gains[i] = 1.0f;
-            continue;
-        }
-        const bool heard = x[i] >= silenceLevel;
-        levelsDb[i] = heard ? levelToDecibels (x[i]) : silenceDb;
-        gains[i] = heard ? boostToGain (boost (s, levelsDb[i])) : 1.0f;
+        const float g = reductionGain (reductionOf<soft> (c, slope, inverseTwoKnee, decibelsOf (x[i])));
+        x[i] = x[i] >= GainComputer::silenceLevel && x[i] >= below ? g : 1.0f;
     }
 }
 
 void GainComputer::processDownward (float* x, int n) const noexcept
 {
     const auto s = shape();
-    const float below = linearOf (s.soft ? kneeLow : threshold) * (1.0f - edgeMargin);
-    for (int i = 0; i < n; ++i)
-        x[i] = x[i] >= silenceLevel && x[i] >= below ? reductionToGain (reduction (s, levelToDecibels (x[i]))) : 1.0f;
+    const float below = FastMath::decibelsToGain (s.soft ? kneeLow : threshold) * (1.0f - edgeMargin);
+    if (s.soft)
+        downwardGains<true> (*this, s.slope, s.inverseTwoKnee, below, x, n);
+    else
+        downwardGains<false> (*this, s.slope, s.inverseTwoKnee, below, x, n);
 }
 
+// Both curves from one conversion to dB per sample (for callers that need both on one level).
 void GainComputer::processBoth (const GainComputer& up, const GainComputer& down, const float* x,
                                 float* upGains, float* downGains, int n) noexcept
 {
-    const auto su = up.shape();
-    const auto sd = down.shape();
-    for (int i = 0; i < n; ++i)
-    {
-        if (x[i] >= silenceLevel)
-        {
-            const float l = levelToDecibels (x[i]);
-            upGains[i] = boostToGain (up.boost (su, l));
-            downGains[i] = reductionToGain (down.reduction (sd, l));
-        }
-        else
-        {
-            upGains[i] = 1.0f;
-            downGains[i] = 1.0f;
-        }
-    }
+    std::copy (x, x + n, upGains);
+    std::copy (x, x + n, downGains);
+    up.processUpward (upGains, n);
+    down.processDownward (downGains, n);
 }

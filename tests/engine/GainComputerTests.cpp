@@ -91,3 +91,39 @@ TEST (GainComputerTest, BothCurvesAtOnceMatchEachCurveAlone)
         ASSERT_LE (b[i], 1.0f);
     }
 }
+
+// The block curves take their logarithms and powers from FastMath: against the same curves
+// computed with std::log10 and std::exp in double, on a dense sweep of levels at hard and soft
+// knees, they differ by less than 0.00003 dB (a residual more than 110 dB below the signal; the
+// rounding of a level of -100 dB to float alone is 0.00001 dB).
+TEST (GainComputerTest, BlockCurvesMatchTheLibraryMathWithinThreeHundredThousandthsOfADb)
+{
+    struct Setting { float threshold, ratio, knee; };
+    const Setting settings[] = { { -12.0f, 4.0f, 24.0f }, { -24.0f, 2.0f, 6.0f }, { -12.0f, 100.0f, 0.0f }, { -30.0f, 8.0f, 72.0f } };
+    for (const auto& setting : settings)
+    {
+        const auto c = makeCurve (setting.threshold, setting.ratio, setting.knee);
+        std::vector<float> levels;
+        for (double dB = -199.0; dB <= 60.0; dB += 0.0173)
+            levels.push_back (static_cast<float> (std::pow (10.0, dB / 20.0)));
+        std::vector<float> down = levels, up = levels, upGains (levels.size()), levelsDb (levels.size());
+        c.processDownward (down.data(), (int) down.size());
+        c.processUpward (up.data(), (int) up.size());
+        c.processUpward (levels.data(), upGains.data(), levelsDb.data(), (int) levels.size(), 0.0f);
+        double worst = 0.0;
+        for (size_t i = 0; i < levels.size(); ++i)
+        {
+            const double l = std::max (-100.0, 20.0 * std::log10 (static_cast<double> (levels[i])));
+            const double reduction = std::min (c.downwardReductionDb (static_cast<float> (l)), 100.0f);
+            const double boost = std::min (c.upwardBoostDb (static_cast<float> (l)), 60.0f);
+            worst = std::max (worst, std::abs (20.0 * std::log10 (std::max<double> (down[i], 1.0e-5)) + std::min (reduction, 100.0)));
+            worst = std::max (worst, std::abs (20.0 * std::log10 (static_cast<double> (up[i])) - boost));
+            ASSERT_EQ (upGains[i], up[i]) << i;
+            if (levels[i] <= 1.0f) // above the edge given (0 dB) the level in dB is not needed
+            {
+                ASSERT_NEAR (levelsDb[i], l, 1.0e-4 * std::max (1.0, std::abs (l))) << i;
+            }
+        }
+        EXPECT_LT (worst, 3.0e-5) << setting.threshold << " dB, " << setting.ratio << ":1, knee " << setting.knee;
+    }
+}

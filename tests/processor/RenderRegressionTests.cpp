@@ -9,10 +9,10 @@
 #include <map>
 #include <sstream>
 
-// Three short programme excerpts through the processor at ten settings, compared sample for sample
-// (as hashes of the output floats, whole and from the reported latency on) with what the engine
-// produced before its structure changed (see expected.txt for the one deliberate difference).
-// Any change of sound shows up here; a deliberate one means writing the table again (set
+// Three short programme excerpts through the processor at the ten settings of settings.txt,
+// compared sample for sample (as hashes of the output floats, whole and from the reported latency
+// on) with the table in expected.txt. Any change of sound shows up here. A deliberate one means
+// measuring it against the build before (scripts/null-test REV) and writing the table again (set
 // VANTOREL_WRITE_RENDER_TABLE to a path and run this test on the engine whose sound is wanted).
 // Sanitizer builds compile the engine with other optimisations, which may round differently.
 
@@ -22,22 +22,30 @@ const juce::File dataFolder { VANTOREL_TEST_DATA "/renders" };
 
 struct Setting
 {
-    const char* name;
-    std::vector<std::pair<const char*, float>> values;
+    juce::String name;
+    std::vector<std::pair<juce::String, juce::String>> values; // parameter ID, value text
 };
 
-const Setting settings[] = {
-    { "defaults", {} },
-    { "rms-deep", { { "DETMODE", 0 }, { "TARGET", -18 }, { "RANGE", 20 } } },
-    { "loud-auto", { { "DETMODE", 2 }, { "AUTOGAIN", 1 } } },
-    { "no-lookahead-slow", { { "LOOKAHEAD", 0 }, { "ATTACK", 10 }, { "RELEASE", 500 } } },
-    { "os2-soft-makeup", { { "OVERSAMPLING", 1 }, { "CLIPMODE", 1 }, { "MAKEUP", 6 } } },
-    { "os4-hard-hot", { { "OVERSAMPLING", 2 }, { "CLIPMODE", 2 }, { "INPUT", 12 } } },
-    { "os8-worst-chain", { { "OVERSAMPLING", 3 }, { "CLIPMODE", 1 }, { "DETMODE", 2 }, { "AUTOGAIN", 1 } } },
-    { "half-mix-curves", { { "MIX", 50 }, { "UPWRATIO", 4 }, { "UPWKNEE", 12 }, { "DOWNRATIO", 10 }, { "DOWNKNEE", 0 } } },
-    { "lf-bias-long-lookahead", { { "LFBIAS", 250 }, { "LOOKAHEAD", 20 } } },
-    { "bypassed", { { "BYPASS", 1 } } },
-};
+// settings.txt: one setting per line, its name and then ID=value pairs (shared with
+// scripts/null-test, which plays the same files at the same settings through two builds).
+std::vector<Setting> readSettings()
+{
+    std::vector<Setting> settings;
+    juce::StringArray lines;
+    lines.addLines (dataFolder.getChildFile ("settings.txt").loadFileAsString());
+    for (const auto& line : lines)
+    {
+        if (line.trim().isEmpty() || line.startsWith ("#"))
+            continue;
+        const auto fields = juce::StringArray::fromTokens (line.trim(), " ", "");
+        Setting setting { fields[0], {} };
+        for (int i = 1; i < fields.size(); ++i)
+            setting.values.emplace_back (fields[i].upToFirstOccurrenceOf ("=", false, false),
+                                         fields[i].fromFirstOccurrenceOf ("=", false, false));
+        settings.push_back (setting);
+    }
+    return settings;
+}
 
 const char* const files[] = { "drums.wav", "tones.wav", "program.wav" };
 
@@ -75,10 +83,12 @@ juce::String hashFrom (const juce::AudioBuffer<float>& buffer, int first)
 juce::String render (const juce::AudioBuffer<float>& input, const Setting& setting)
 {
     VantorelAudioProcessor p;
-    for (const auto& [id, value] : setting.values)
+    for (const auto& [id, text] : setting.values)
     {
         auto* parameter = p.apvts.getParameter (id);
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+        if (parameter == nullptr)
+            return "no parameter " + id;
+        parameter->setValueNotifyingHost (parameter->getValueForText (text));
     }
     constexpr int block = 512;
     p.prepareToPlay (48000.0, block);
@@ -116,6 +126,8 @@ TEST (RenderRegression, TenSettingsSoundExactlyAsBefore)
     GTEST_SKIP() << "sample-exact comparison is made in the release build";
 #endif
     const auto expected = readTable();
+    const auto settings = readSettings();
+    ASSERT_EQ (settings.size(), 10u);
     juce::String written = "# file setting hash-of-whole-output hash-from-latency-on\n";
     int compared = 0;
     for (const auto* name : files)
