@@ -126,8 +126,9 @@ double LoudnessMeter::run (juce::AudioBuffer<double>& buffer, int numChannels, i
         const Lanes step = lanes (segments[0][(size_t) oldest], segments[1][(size_t) oldest]) * inverseSegment;
         // The window after sample i: acc + recent + oldest x (length - filled - i - 1) / length.
         Lanes base = lanes (recent[0], recent[1]) + step * static_cast<double> (segmentLength - filled);
+        const Lanes start0 = acc;
         Lanes blockSum {};
-        for (int i = start; i < start + run; ++i)
+        auto kWeighted = [&] (int i)
         {
             const Lanes in = lanes (x0[i], stereo ? x1[i] : 0.0);
             const Lanes h = hb0 * in + h1;
@@ -136,21 +137,42 @@ double LoudnessMeter::run (juce::AudioBuffer<double>& buffer, int numChannels, i
             const Lanes y = sb0 * h + k1;
             k1 = sb1 * h - sa1 * y + k2;
             k2 = sb2 * h - sa2 * y;
-            const Lanes v = y * y * inverseWindow;
-            acc += v;
-            own += v;
-            base -= step;
-            // Floored at 0: rounding must not leave the window a hair below zero.
-            const Lanes sum = acc + base;
-            const double s0 = std::max (sum[0], 0.0), s1 = std::max (sum[1], 0.0);
-            if constexpr (writeOutput)
+            return y * y * inverseWindow;
+        };
+        if constexpr (writeOutput)
+        {
+            for (int i = start; i < start + run; ++i)
             {
-                x0[i] = std::sqrt (s0);
+                const Lanes v = kWeighted (i);
+                acc += v;
+                own += v;
+                base -= step;
+                // Floored at 0: rounding must not leave the window a hair below zero.
+                const Lanes sum = acc + base;
+                x0[i] = std::sqrt (std::max (sum[0], 0.0));
                 if (stereo)
-                    x1[i] = std::sqrt (s1);
+                    x1[i] = std::sqrt (std::max (sum[1], 0.0));
             }
-            else
-                blockSum += lanes (s0, s1);
+        }
+        else
+        {
+            // Only the block's mean is wanted: the window's sum over the run's samples, in closed
+            // form from the sum of the new energies and of each weighted by its position.
+            Lanes sum {}, weighted {}, position { 1.0, 1.0 };
+            const Lanes one { 1.0, 1.0 };
+            for (int i = start; i < start + run; ++i)
+            {
+                const Lanes v = kWeighted (i);
+                sum += v;
+                weighted += v * position;
+                position += one;
+            }
+            const double r = run;
+            acc += sum;
+            own += sum;
+            blockSum = r * start0 + (r + 1.0) * sum - weighted + r * base - step * (r * (r + 1.0) * 0.5);
+            blockSum[0] = std::max (blockSum[0], 0.0);
+            blockSum[1] = std::max (blockSum[1], 0.0);
         }
         meanSquare += blockSum;
         filling[0] = acc[0];
