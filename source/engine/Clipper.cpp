@@ -1,4 +1,5 @@
 #include "Clipper.h"
+#include "VectorClones.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -38,6 +39,15 @@ inline float tanhApprox (float x) noexcept
     const float tail = std::copysign ((1.0f - t) / (1.0f + t), xc);
     return ax < 2.5f ? pade : tail;
 }
+
+VANTOREL_VECTOR_CLONES
+void softClip (float* x, int n, float ceiling) noexcept
+{
+    const float inverse = 1.0f / ceiling;
+   #pragma omp simd
+    for (int i = 0; i < n; ++i)
+        x[i] = ceiling * tanhApprox (x[i] * inverse);
+}
 } // namespace
 
 void Clipper::process (float* const* channels, int numChannels, int n, float ceiling) const noexcept
@@ -46,12 +56,7 @@ void Clipper::process (float* const* channels, int numChannels, int n, float cei
     {
         float* x = channels[ch];
         if (mode == soft)
-        {
-            const float inverse = 1.0f / ceiling;
-           #pragma omp simd
-            for (int i = 0; i < n; ++i)
-                x[i] = ceiling * tanhApprox (x[i] * inverse);
-        }
+            softClip (x, n, ceiling);
         else
             juce::FloatVectorOperations::clip (x, x, -ceiling, ceiling, n);
     }

@@ -110,7 +110,7 @@ void DynamicsEngine::prepare (double newSampleRate, int newMaximumBlockSize)
     upwardGain.setSize (1, maximumBlockSize, false, false, false);
     downwardGain.setSize (1, maximumBlockSize, false, false, false);
     upwardWork.setSize (upwardWorkChannels, maximumBlockSize, false, false, false);
-    stageGain.setSize (1, maximumBlockSize * 8, false, false, false);
+    stageGain.setSize (1, maximumBlockSize, false, false, false);
     waveformInput.setSize (2, maximumBlockSize, false, false, false);
     loudnessWork.setSize (2, maximumBlockSize, false, false, false);
     sidechain.clear();

@@ -169,7 +169,7 @@ private:
     // The upward decision's working rows: its level, the loudest sample, the gate, the ceiling.
     juce::AudioBuffer<float> upwardWork;
     enum { levelChannel, peakChannel, gateChannel, ceilingChannel, upwardWorkChannels };
-    juce::AudioBuffer<float> stageGain; // envelope x output gain, at the gain stage's rate
+    juce::AudioBuffer<float> stageGain; // envelope x output gain at the base rate (oversampled: in the oversampler)
     juce::AudioBuffer<float> waveformInput;
     juce::AudioBuffer<double> loudnessWork;
 

@@ -83,16 +83,22 @@ void DynamicsEngine::gainStage (float* const* channels, int k, int m, Oversample
         envelope = combined;
         outputFactor = 1.0f;
     }
-    float* gain = stageGain.getWritePointer (0);
     const int factor = os != nullptr ? os->getFactor() : 1;
     const int n = m / factor;
     if (factor == 1)
     {
+        float* gain = stageGain.getWritePointer (0);
         juce::FloatVectorOperations::copyWithMultiply (gain, envelope, outputFactor, m);
         lastStageGain = gain[m - 1];
+        for (int ch = 0; ch < k; ++ch)
+            juce::FloatVectorOperations::multiply (channels[ch], gain, m);
     }
     else
     {
+        // Written where the up path's delay starts, read back delayed: the up filters delay the
+        // audio, and the gain computed for it meets the samples it was computed for at every
+        // factor.
+        float* gain = os->controlInput();
         const float inverseFactor = 1.0f / static_cast<float> (factor);
         for (int i = 0; i < n; ++i)
         {
@@ -104,14 +110,12 @@ void DynamicsEngine::gainStage (float* const* channels, int k, int m, Oversample
                 gain[i * factor + f] = (g0 + (g1 - g0) * t) * outputFactor;
             }
         }
-        // The up filters delay the audio; the gain computed for it is delayed alike, so that it
-        // meets the samples it was computed for at every factor.
         lastStageGain = gain[m - 1];
-        os->delayLikeUpPath (gain, m);
+        const float* delayed = os->controlDelayed();
+        for (int ch = 0; ch < k; ++ch)
+            juce::FloatVectorOperations::multiply (channels[ch], delayed, m);
+        os->advanceControl (m);
     }
-
-    for (int ch = 0; ch < k; ++ch)
-        juce::FloatVectorOperations::multiply (channels[ch], gain, m);
 
     clip (channels, k, m, factor);
 }

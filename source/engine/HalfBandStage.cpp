@@ -1,4 +1,5 @@
 #include "HalfBandStage.h"
+#include "VectorClones.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -37,12 +38,59 @@ HalfBandStage::Filter HalfBandStage::designOnce (float transition, float attenua
     return found->second;
 }
 
+// out[m] = start[m] + sum_j taps[j] (x[m - j] + x[m - (c - j)]), j in order, for m in [0, n);
+// 'start' may be null (zero). Thirty-two outputs at a time are kept in registers across all the
+// taps instead of being loaded and stored once per tap; each output's sum is formed in the same
+// order as one tap after another over the whole block, so the results are the same bit for bit.
+// Built twice, for AVX2 (eight lanes, no FMA, so the same arithmetic) and for the baseline.
+VANTOREL_VECTOR_CLONES
+static void pairSums (const float* x, const float* taps, int pairs, int c, const float* start, float* out, int n) noexcept
+{
+    using V = float __attribute__ ((vector_size (32), aligned (4)));
+    constexpr int width = 8, group = 4 * width;
+    int m = 0;
+    for (; m + group <= n; m += group)
+    {
+        V acc[4];
+        for (int k = 0; k < 4; ++k)
+        {
+            if (start != nullptr)
+                std::memcpy (&acc[k], start + m + k * width, sizeof (V));
+            else
+                acc[k] = V {};
+        }
+        for (int j = 0; j < pairs; ++j)
+        {
+            const float g = taps[j];
+            const float* a = x + m - j;
+            const float* b = x + m - (c - j);
+            for (int k = 0; k < 4; ++k)
+            {
+                V va, vb;
+                std::memcpy (&va, a + k * width, sizeof (V));
+                std::memcpy (&vb, b + k * width, sizeof (V));
+                acc[k] += g * (va + vb);
+            }
+        }
+        std::memcpy (out + m, acc, sizeof acc);
+    }
+    for (; m < n; ++m)
+    {
+        float sum = start != nullptr ? start[m] : 0.0f;
+        for (int j = 0; j < pairs; ++j)
+            sum += taps[j] * (x[m - j] + x[m - (c - j)]);
+        out[m] = sum;
+    }
+}
+
 HalfBandStage::HalfBandStage (float transitionUp, float attenuationUp, float transitionDown, float attenuationDown)
     : upFilter (designOnce (transitionUp, attenuationUp)),
       downFilter (designOnce (transitionDown, attenuationDown)),
       centreUp (upFilter.centre),
       centreDown (downFilter.centre)
 {
+    for (const float tap : upFilter.pairTaps)
+        upTaps.push_back (2.0f * tap); // zero-stuffing halves the level: the taps restore it
 }
 
 void HalfBandStage::prepare (int maximumInputSamples, int numChannels)
@@ -50,9 +98,8 @@ void HalfBandStage::prepare (int maximumInputSamples, int numChannels)
     maximumInput = std::max (1, maximumInputSamples);
     const auto channels = static_cast<size_t> (std::max (1, numChannels));
     upHistory.assign (channels, std::vector<float> ((size_t) (centreUp + maximumInput), 0.0f));
-    downEvenHistory.assign (channels, std::vector<float> ((size_t) (centreDown + maximumInput), 0.0f));
-    const int oddDelay = (centreDown + 1) / 2;
-    downOddHistory.assign (channels, std::vector<float> ((size_t) (oddDelay + maximumInput), 0.0f));
+    downEvenHistory.assign (channels, std::vector<float> ((size_t) (evenHistory() + maximumInput), 0.0f));
+    downOddHistory.assign (channels, std::vector<float> ((size_t) (oddHistory() + maximumInput), 0.0f));
     scratchEven.assign ((size_t) maximumInput, 0.0f);
     scratchOdd.assign ((size_t) maximumInput, 0.0f);
 }
@@ -75,16 +122,7 @@ void HalfBandStage::up (const float* input, float* output, int n, int channel) n
     const float* x = hist + c; // x[-c .. n)
 
     float* even = scratchEven.data();
-    std::fill (even, even + n, 0.0f);
-    const int pairs = static_cast<int> (upFilter.pairTaps.size());
-    for (int j = 0; j < pairs; ++j)
-    {
-        const float g = 2.0f * upFilter.pairTaps[(size_t) j];
-        const float* a = x - j;
-        const float* b = x - (c - j);
-        for (int m = 0; m < n; ++m)
-            even[m] += g * (a[m] + b[m]);
-    }
+    pairSums (x, upTaps.data(), static_cast<int> (upTaps.size()), c, nullptr, even, n);
 
     const float centre = 2.0f * upFilter.centreTap;
     const float* delayed = x - (c - 1) / 2;
@@ -100,33 +138,30 @@ void HalfBandStage::up (const float* input, float* output, int n, int channel) n
 void HalfBandStage::down (const float* input, float* output, int n, int channel) noexcept
 {
     //   z[m] = sum_j h[2j] (e[m - j] + e[m - (c - j)]) + h[c] o[m - (c + 1) / 2]
-    // with e and o the even and odd input samples.
+    // with e and o the even and odd samples of the input delayed by inputDelay: for an even delay
+    // 2q each is its own phase q samples late; for an odd one 2q + 1 the phases trade places (the
+    // even samples are the odd ones q + 1 late, the odd ones the even ones q late).
     const int c = centreDown;
     const int oddDelay = (c + 1) / 2;
+    const bool swapped = (inputDelay & 1) != 0;
+    const int evenKept = evenHistory(), oddKept = oddHistory();
     float* evenHist = downEvenHistory[(size_t) channel].data();
     float* oddHist = downOddHistory[(size_t) channel].data();
+    const int toEven = swapped ? 1 : 0, toOdd = swapped ? 0 : 1;
     for (int m = 0; m < n; ++m)
     {
-        evenHist[c + m] = input[2 * m];
-        oddHist[oddDelay + m] = input[2 * m + 1];
+        evenHist[evenKept + m] = input[2 * m + toEven];
+        oddHist[oddKept + m] = input[2 * m + toOdd];
     }
     const float* e = evenHist + c;
     const float* o = oddHist + oddDelay;
 
     const float centre = downFilter.centreTap;
+    float* centreTerms = scratchOdd.data();
     for (int m = 0; m < n; ++m)
-        output[m] = centre * o[m - oddDelay];
+        centreTerms[m] = centre * o[m - oddDelay];
+    pairSums (e, downFilter.pairTaps.data(), static_cast<int> (downFilter.pairTaps.size()), c, centreTerms, output, n);
 
-    const int pairs = static_cast<int> (downFilter.pairTaps.size());
-    for (int j = 0; j < pairs; ++j)
-    {
-        const float g = downFilter.pairTaps[(size_t) j];
-        const float* a = e - j;
-        const float* b = e - (c - j);
-        for (int m = 0; m < n; ++m)
-            output[m] += g * (a[m] + b[m]);
-    }
-
-    std::memmove (evenHist, evenHist + n, sizeof (float) * (size_t) c);
-    std::memmove (oddHist, oddHist + n, sizeof (float) * (size_t) oddDelay);
+    std::memmove (evenHist, evenHist + n, sizeof (float) * (size_t) evenKept);
+    std::memmove (oddHist, oddHist + n, sizeof (float) * (size_t) oddKept);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 // One factor-2 stage of the oversampler: a half-band equiripple FIR (designed by the framework's
@@ -12,6 +13,9 @@ public:
     // Transition widths (normalised) and stop-band attenuations (dB) of the up and down filters.
     HalfBandStage (float transitionUp, float attenuationUp, float transitionDown, float attenuationDown);
 
+    // The down path's input taken this many high-rate samples late (set before prepare()): a
+    // delay that costs no copy, folded into the filter's history.
+    void setDownInputDelay (int samples) noexcept { inputDelay = std::max (0, samples); }
     void prepare (int maximumInputSamples, int numChannels);
     void reset() noexcept;
 
@@ -35,7 +39,12 @@ private:
     static Filter designOnce (float transition, float attenuation);
 
     Filter upFilter, downFilter;
+    std::vector<float> upTaps; // the up filter's pair taps times 2
     int centreUp = 0, centreDown = 0;
+    int inputDelay = 0;
+    // Samples each down-path history keeps from one block to the next.
+    int evenHistory() const noexcept { return centreDown + (inputDelay + 1) / 2; }
+    int oddHistory() const noexcept { return (centreDown + 1) / 2 + inputDelay / 2; }
     int maximumInput = 0;
 
     // Per channel: the last samples of the previous block followed by the current block.

@@ -20,6 +20,8 @@ Oversampler::Oversampler (int numStages)
 
     topDelaySamples = (factor - delayAtTop % factor) % factor;
     latency = (delayAtTop + topDelaySamples) / factor;
+    if (! stages.empty())
+        stages.back().setDownInputDelay (topDelaySamples);
 }
 
 void Oversampler::prepare (int maximumBlockSize, int numChannels)
@@ -34,7 +36,6 @@ void Oversampler::prepare (int maximumBlockSize, int numChannels)
         rateFactor *= 2;
         rates.emplace_back (channels, maximumBlock * rateFactor);
     }
-    topDelay.setSize (channels, topDelaySamples + maximumBlock * factor);
     controlDelay.setSize (1, upDelayAtTop + maximumBlock * factor);
     reset();
 }
@@ -45,7 +46,6 @@ void Oversampler::reset() noexcept
         stage.reset();
     for (auto& buffer : rates)
         buffer.clear();
-    topDelay.clear();
     controlDelay.clear();
 }
 
@@ -54,14 +54,19 @@ void Oversampler::fillControlDelay (float value) noexcept
     juce::FloatVectorOperations::fill (controlDelay.getWritePointer (0), value, upDelayAtTop);
 }
 
-void Oversampler::delayLikeUpPath (float* signal, int topSamples) noexcept
+float* Oversampler::controlInput() noexcept
 {
-    if (upDelayAtTop <= 0 || controlDelay.getNumSamples() < upDelayAtTop + topSamples)
-        return;
+    return controlDelay.getWritePointer (0) + upDelayAtTop;
+}
 
+const float* Oversampler::controlDelayed() const noexcept
+{
+    return controlDelay.getReadPointer (0);
+}
+
+void Oversampler::advanceControl (int topSamples) noexcept
+{
     float* delay = controlDelay.getWritePointer (0);
-    std::memcpy (delay + upDelayAtTop, signal, sizeof (float) * (size_t) topSamples);
-    std::memcpy (signal, delay, sizeof (float) * (size_t) topSamples);
     std::memmove (delay, delay + topSamples, sizeof (float) * (size_t) upDelayAtTop);
 }
 
@@ -90,15 +95,6 @@ void Oversampler::processDown (float* const* channels, int numChannels, int n) n
     const int top = n * factor;
     for (int ch = 0; ch < k; ++ch)
     {
-        float* signal = rates.back().getWritePointer (ch);
-        if (topDelaySamples > 0)
-        {
-            float* delay = topDelay.getWritePointer (ch);
-            std::memcpy (delay + topDelaySamples, signal, sizeof (float) * (size_t) top);
-            std::memcpy (signal, delay, sizeof (float) * (size_t) top);
-            std::memmove (delay, delay + top, sizeof (float) * (size_t) topDelaySamples);
-        }
-
         int length = top;
         for (size_t s = stages.size(); s-- > 0;)
         {

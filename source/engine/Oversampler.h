@@ -9,8 +9,9 @@
 // Runs a block at 2, 4 or 8 times the base rate through cascaded half-band stages, with the
 // framework's maximum-quality filter designs (first stage: transition 0.05 / 0.06, stop band
 // -90 / -75 dB; each further stage: 0.10 / 0.12 and 10 dB less). A short delay at the top rate
-// rounds the total delay up to a whole number of base-rate samples, so that it can be matched
-// exactly elsewhere; nothing in the chain is recursive, so a non-finite sample leaves it again.
+// (folded into the last down filter's history) rounds the total delay up to a whole number of
+// base-rate samples, so that it can be matched exactly elsewhere; nothing in the chain is
+// recursive, so a non-finite sample leaves it again.
 class Oversampler
 {
 public:
@@ -28,9 +29,13 @@ public:
     void processDown (float* const* channels, int numChannels, int n) noexcept;
 
     // The up filters delay the audio by this many top-rate samples. A control signal computed
-    // for the undelayed input (the gain) goes through delayLikeUpPath() to meet its own audio.
+    // for the undelayed input (the gain) is delayed alike to meet its own audio: a block of it is
+    // written to controlInput() (room for the largest block at the top rate), read delayed from
+    // controlDelayed(), and then advanceControl() keeps what the next block must read first.
     int getUpDelayAtTopRate() const noexcept { return upDelayAtTop; }
-    void delayLikeUpPath (float* signal, int topSamples) noexcept;
+    float* controlInput() noexcept;
+    const float* controlDelayed() const noexcept;
+    void advanceControl (int topSamples) noexcept;
     // What the control delay holds after a reset: the value it should read until fresh values
     // have passed through.
     void fillControlDelay (float value) noexcept;
@@ -38,7 +43,6 @@ public:
 private:
     std::vector<HalfBandStage> stages;          // stage i runs between 2^i and 2^(i+1) times the rate
     std::vector<juce::AudioBuffer<float>> rates; // rates[i] holds the signal at 2^(i+1) times the rate
-    juce::AudioBuffer<float> topDelay;           // alignment delay at the top rate
     juce::AudioBuffer<float> controlDelay;       // the up path's delay, for one control signal
     float* topChannels[2] = {};
     int factor = 1, latency = 0, topDelaySamples = 0, upDelayAtTop = 0, maximumBlock = 0;

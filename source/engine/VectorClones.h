@@ -1,0 +1,10 @@
+#pragma once
+
+// Marks a hot loop to be compiled twice, for AVX2 and for the x86-64 baseline; the dynamic loader
+// picks the one the machine runs. AVX2 without FMA: both versions round alike, so the output does
+// not depend on the machine.
+#if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__)
+#define VANTOREL_VECTOR_CLONES __attribute__ ((target_clones ("avx2", "default")))
+#else
+#define VANTOREL_VECTOR_CLONES
+#endif
