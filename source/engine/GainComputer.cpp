@@ -1,5 +1,6 @@
 #include "GainComputer.h"
 #include "FastMath.h"
+#include "VectorClones.h"
 
 #include <algorithm>
 #include <cmath>
@@ -97,7 +98,7 @@ static inline float reductionOf (const GainComputer& c, float slope, float inver
 }
 
 template <bool soft>
-static void upwardGains (const GainComputer& c, float slope, float inverseTwoKnee, float* x, int n) noexcept
+VANTOREL_VECTOR_CLONES static void upwardGains (const GainComputer& c, float slope, float inverseTwoKnee, float* x, int n) noexcept
 {
     for (int i = 0; i < n; ++i)
     {
@@ -113,7 +114,7 @@ void GainComputer::processUpward (float* x, int n) const noexcept
 }
 
 template <bool soft>
-static void upwardGainsAndLevels (const GainComputer& c, float slope, float inverseTwoKnee, float beyond, const float* x,
+VANTOREL_VECTOR_CLONES static void upwardGainsAndLevels (const GainComputer& c, float slope, float inverseTwoKnee, float beyond, const float* x,
                                   float* gains, float* levelsDb, int n) noexcept
 {
     for (int i = 0; i < n; ++i)
@@ -139,7 +140,7 @@ void GainComputer::processUpward (const float* x, float* gains, float* levelsDb,
 }
 
 template <bool soft>
-static void downwardGains (const GainComputer& c, float slope, float inverseTwoKnee, float below, float* x, int n) noexcept
+VANTOREL_VECTOR_CLONES static void downwardGains (const GainComputer& c, float slope, float inverseTwoKnee, float below, float* x, int n) noexcept
 {
     for (int i = 0; i < n; ++i)
     {

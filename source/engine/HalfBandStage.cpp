@@ -95,7 +95,7 @@ HalfBandStage::HalfBandStage (float transitionUp, float attenuationUp, float tra
 
 void HalfBandStage::prepare (int maximumInputSamples, int numChannels)
 {
-    maximumInput = std::max (1, maximumInputSamples);
+    maximumInput = std::clamp (maximumInputSamples, 1, pieceLength);
     const auto channels = static_cast<size_t> (std::max (1, numChannels));
     upHistory.assign (channels, std::vector<float> ((size_t) (centreUp + maximumInput), 0.0f));
     downEvenHistory.assign (channels, std::vector<float> ((size_t) (evenHistory() + maximumInput), 0.0f));
@@ -111,7 +111,29 @@ void HalfBandStage::reset() noexcept
             std::fill (h.begin(), h.end(), 0.0f);
 }
 
+// Blocks are filtered in pieces of at most pieceLength input samples: the histories and scratch
+// stay small (and in cache) whatever the host's block size, and the output is the same.
 void HalfBandStage::up (const float* input, float* output, int n, int channel) noexcept
+{
+    for (int done = 0; done < n;)
+    {
+        const int piece = std::min (n - done, maximumInput);
+        upPiece (input + done, output + 2 * done, piece, channel);
+        done += piece;
+    }
+}
+
+void HalfBandStage::down (const float* input, float* output, int n, int channel) noexcept
+{
+    for (int done = 0; done < n;)
+    {
+        const int piece = std::min (n - done, maximumInput);
+        downPiece (input + 2 * done, output + done, piece, channel);
+        done += piece;
+    }
+}
+
+void HalfBandStage::upPiece (const float* input, float* output, int n, int channel) noexcept
 {
     // Zero-stuffing doubles the rate; the filter's gain of 2 restores the level:
     //   y[2m]     = 2 sum_j h[2j] (x[m - j] + x[m - (c - j)])
@@ -135,7 +157,7 @@ void HalfBandStage::up (const float* input, float* output, int n, int channel) n
     std::memmove (hist, hist + n, sizeof (float) * (size_t) c);
 }
 
-void HalfBandStage::down (const float* input, float* output, int n, int channel) noexcept
+void HalfBandStage::downPiece (const float* input, float* output, int n, int channel) noexcept
 {
     //   z[m] = sum_j h[2j] (e[m - j] + e[m - (c - j)]) + h[c] o[m - (c + 1) / 2]
     // with e and o the even and odd samples of the input delayed by inputDelay: for an even delay

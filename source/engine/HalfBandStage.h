@@ -29,6 +29,10 @@ public:
     int upLatencyAtHighRate() const noexcept { return centreUp; }
 
 private:
+    static constexpr int pieceLength = 256; // input samples filtered at a time
+    void upPiece (const float* input, float* output, int n, int channel) noexcept;
+    void downPiece (const float* input, float* output, int n, int channel) noexcept;
+
     struct Filter
     {
         std::vector<float> pairTaps; // h[2j], j = 0 .. centre/2, each for x[m - j] + x[m - (centre - j)]
@@ -45,7 +49,7 @@ private:
     // Samples each down-path history keeps from one block to the next.
     int evenHistory() const noexcept { return centreDown + (inputDelay + 1) / 2; }
     int oddHistory() const noexcept { return (centreDown + 1) / 2 + inputDelay / 2; }
-    int maximumInput = 0;
+    int maximumInput = 0; // the longest piece: the prepared block, at most pieceLength
 
     // Per channel: the last samples of the previous block followed by the current block.
     std::vector<std::vector<float>> upHistory, downEvenHistory, downOddHistory;

@@ -29,12 +29,16 @@ void Oversampler::prepare (int maximumBlockSize, int numChannels)
     maximumBlock = juce::jmax (1, maximumBlockSize);
     const int channels = juce::jlimit (1, 2, numChannels);
     rates.clear();
+    rates.reserve (stages.size());
     int rateFactor = 1;
-    for (auto& stage : stages)
+    const int inner = juce::jmin (maximumBlock, piece);
+    for (size_t s = 0; s < stages.size(); ++s)
     {
-        stage.prepare (maximumBlock * rateFactor, channels);
+        stages[s].prepare (inner * rateFactor, channels);
         rateFactor *= 2;
-        rates.emplace_back (channels, maximumBlock * rateFactor);
+        // Only the top rate holds a whole block; the rates between hold one piece.
+        const bool top = s + 1 == stages.size();
+        rates.emplace_back (channels, (top ? maximumBlock : inner) * rateFactor);
     }
     controlDelay.setSize (1, upDelayAtTop + maximumBlock * factor);
     reset();
@@ -70,19 +74,26 @@ void Oversampler::advanceControl (int topSamples) noexcept
     std::memmove (delay, delay + topSamples, sizeof (float) * (size_t) upDelayAtTop);
 }
 
+// A block goes up and down in pieces of at most 'piece' base-rate samples, so that the rates
+// between the base and the top hold one piece each; each stage keeps its own history, so the
+// result is the same as in one go.
 float* const* Oversampler::processUp (const float* const* channels, int numChannels, int n) noexcept
 {
     const int k = juce::jmin (numChannels, rates.empty() ? 0 : rates.front().getNumChannels());
+    const size_t last = stages.size() - 1;
     for (int ch = 0; ch < k; ++ch)
     {
-        const float* in = channels[ch];
-        int length = n;
-        for (size_t s = 0; s < stages.size(); ++s)
+        for (int done = 0; done < n; done += piece)
         {
-            float* out = rates[s].getWritePointer (ch);
-            stages[s].up (in, out, length, ch);
-            in = out;
-            length *= 2;
+            const float* in = channels[ch] + done;
+            int length = juce::jmin (piece, n - done);
+            for (size_t s = 0; s <= last; ++s)
+            {
+                float* out = s == last ? rates[s].getWritePointer (ch) + done * factor : rates[s].getWritePointer (ch);
+                stages[s].up (in, out, length, ch);
+                in = out;
+                length *= 2;
+            }
         }
         topChannels[ch] = rates.back().getWritePointer (ch);
     }
@@ -92,15 +103,20 @@ float* const* Oversampler::processUp (const float* const* channels, int numChann
 void Oversampler::processDown (float* const* channels, int numChannels, int n) noexcept
 {
     const int k = juce::jmin (numChannels, rates.empty() ? 0 : rates.front().getNumChannels());
-    const int top = n * factor;
+    const size_t last = stages.size() - 1;
     for (int ch = 0; ch < k; ++ch)
     {
-        int length = top;
-        for (size_t s = stages.size(); s-- > 0;)
+        for (int done = 0; done < n; done += piece)
         {
-            float* out = s == 0 ? channels[ch] : rates[s - 1].getWritePointer (ch);
-            stages[s].down (rates[s].getReadPointer (ch), out, length / 2, ch);
-            length /= 2;
+            const int length = juce::jmin (piece, n - done);
+            const float* in = rates[last].getReadPointer (ch) + done * factor;
+            for (size_t s = last + 1; s-- > 0;)
+            {
+                const int outLength = length << s;
+                float* out = s == 0 ? channels[ch] + done : rates[s - 1].getWritePointer (ch);
+                stages[s].down (in, out, outLength, ch);
+                in = out;
+            }
         }
     }
 }

@@ -42,6 +42,7 @@ public:
 
 private:
     std::vector<HalfBandStage> stages;          // stage i runs between 2^i and 2^(i+1) times the rate
+    static constexpr int piece = 64;             // base-rate samples taken up and down at a time
     std::vector<juce::AudioBuffer<float>> rates; // rates[i] holds the signal at 2^(i+1) times the rate
     juce::AudioBuffer<float> controlDelay;       // the up path's delay, for one control signal
     float* topChannels[2] = {};
