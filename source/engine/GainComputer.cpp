@@ -113,11 +113,16 @@ void GainComputer::processUpward (float* x, int n) const noexcept
     s.soft ? upwardGains<true> (*this, s.slope, s.inverseTwoKnee, x, n) : upwardGains<false> (*this, s.slope, s.inverseTwoKnee, x, n);
 }
 
+// Groups of samples all beyond where a curve acts (most of them, on most material, for one curve
+// or the other) are filled with unity gain without evaluating the curve, which gives exactly 1
+// there as well.
+constexpr int group = 16;
+
 template <bool soft>
-VANTOREL_VECTOR_CLONES static void upwardGainsAndLevels (const GainComputer& c, float slope, float inverseTwoKnee, float beyond, const float* x,
-                                  float* gains, float* levelsDb, int n) noexcept
+static inline void upwardGainsAndLevelsIn (const GainComputer& c, float slope, float inverseTwoKnee, float beyond,
+                                           const float* x, float* gains, float* levelsDb, int begin, int end) noexcept
 {
-    for (int i = 0; i < n; ++i)
+    for (int i = begin; i < end; ++i)
     {
         const float l = decibelsOf (x[i]);
         const float g = boostGain (boostOf<soft> (c, slope, inverseTwoKnee, l));
@@ -126,6 +131,27 @@ VANTOREL_VECTOR_CLONES static void upwardGainsAndLevels (const GainComputer& c, 
         levelsDb[i] = above ? GainComputer::aboveAllDb : (heard ? l : GainComputer::silenceDb);
         gains[i] = above || ! heard ? 1.0f : g;
     }
+}
+
+template <bool soft>
+VANTOREL_VECTOR_CLONES static void upwardGainsAndLevels (const GainComputer& c, float slope, float inverseTwoKnee, float beyond,
+                                                         const float* x, float* gains, float* levelsDb, int n) noexcept
+{
+    int i = 0;
+    for (; i + group <= n; i += group)
+    {
+        float lowest = x[i];
+        for (int k = 1; k < group; ++k)
+            lowest = std::min (lowest, x[i + k]);
+        if (lowest > beyond)
+        {
+            std::fill (gains + i, gains + i + group, 1.0f);
+            std::fill (levelsDb + i, levelsDb + i + group, GainComputer::aboveAllDb);
+        }
+        else
+            upwardGainsAndLevelsIn<soft> (c, slope, inverseTwoKnee, beyond, x, gains, levelsDb, i, i + group);
+    }
+    upwardGainsAndLevelsIn<soft> (c, slope, inverseTwoKnee, beyond, x, gains, levelsDb, i, n);
 }
 
 void GainComputer::processUpward (const float* x, float* gains, float* levelsDb, int n, float exactBelowDb) const noexcept
@@ -140,13 +166,31 @@ void GainComputer::processUpward (const float* x, float* gains, float* levelsDb,
 }
 
 template <bool soft>
-VANTOREL_VECTOR_CLONES static void downwardGains (const GainComputer& c, float slope, float inverseTwoKnee, float below, float* x, int n) noexcept
+static inline void downwardGainsIn (const GainComputer& c, float slope, float inverseTwoKnee, float below, float* x,
+                                    int begin, int end) noexcept
 {
-    for (int i = 0; i < n; ++i)
+    for (int i = begin; i < end; ++i)
     {
         const float g = reductionGain (reductionOf<soft> (c, slope, inverseTwoKnee, decibelsOf (x[i])));
         x[i] = x[i] >= GainComputer::silenceLevel && x[i] >= below ? g : 1.0f;
     }
+}
+
+template <bool soft>
+VANTOREL_VECTOR_CLONES static void downwardGains (const GainComputer& c, float slope, float inverseTwoKnee, float below, float* x, int n) noexcept
+{
+    int i = 0;
+    for (; i + group <= n; i += group)
+    {
+        float highest = x[i];
+        for (int k = 1; k < group; ++k)
+            highest = std::max (highest, x[i + k]);
+        if (highest < below)
+            std::fill (x + i, x + i + group, 1.0f);
+        else
+            downwardGainsIn<soft> (c, slope, inverseTwoKnee, below, x, i, i + group);
+    }
+    downwardGainsIn<soft> (c, slope, inverseTwoKnee, below, x, i, n);
 }
 
 void GainComputer::processDownward (float* x, int n) const noexcept
