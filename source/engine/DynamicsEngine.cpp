@@ -1,4 +1,5 @@
 #include "DynamicsEngine.h"
+#include "VectorClones.h"
 
 #include <cmath>
 
@@ -112,12 +113,10 @@ void DynamicsEngine::prepare (double newSampleRate, int newMaximumBlockSize)
     upwardWork.setSize (upwardWorkChannels, maximumBlockSize, false, false, false);
     stageGain.setSize (1, maximumBlockSize, false, false, false);
     waveformInput.setSize (2, maximumBlockSize, false, false, false);
-    loudnessWork.setSize (2, maximumBlockSize, false, false, false);
     sidechain.clear();
     upwardGain.clear();
     downwardGain.clear();
     upwardWork.clear();
-    loudnessWork.clear();
 
     smoothedLoudness = -72.0f;
     autoGain.prepare (sampleRate, maximumBlockSize);
@@ -145,7 +144,6 @@ void DynamicsEngine::release()
     outputGains.setSize (0, 0);
     autoGainFactors.setSize (0, 0);
     waveformInput.setSize (0, 0);
-    loudnessWork.setSize (0, 0);
     ballistics.reset();
     upwardEnvelope.reset();
     sidechainFilter.reset();
@@ -277,18 +275,33 @@ void DynamicsEngine::processBypassed (float* const* channels, int k, int n) noex
     wetPathIdle = true;
 }
 
+// The peak magnitude and the sum of squares of a channel, in one pass.
+VANTOREL_VECTOR_CLONES
+static void measureLevels (const float* x, int n, float& peak, double& sumOfSquares) noexcept
+{
+    float highest = 0.0f;
+    double sum = 0.0;
+   #pragma omp simd reduction(max : highest) reduction(+ : sum)
+    for (int i = 0; i < n; ++i)
+    {
+        const float magnitude = std::abs (x[i]);
+        highest = magnitude > highest ? magnitude : highest;
+        sum += static_cast<double> (x[i]) * static_cast<double> (x[i]);
+    }
+    peak = highest;
+    sumOfSquares = sum;
+}
+
 void DynamicsEngine::publishLevels (const float* const* channels, int k, int n,
                                     std::atomic<float>* peak, std::atomic<float>* rms) noexcept
 {
     for (int ch = 0; ch < 2; ++ch)
     {
         const float* x = channels[juce::jmin (ch, k - 1)]; // mono repeats its one channel
-        const auto extremes = juce::FloatVectorOperations::findMinAndMax (x, n);
+        float highest = 0.0f;
         double sum = 0.0;
-       #pragma omp simd reduction(+ : sum)
-        for (int i = 0; i < n; ++i)
-            sum += static_cast<double> (x[i]) * static_cast<double> (x[i]);
-        MeterFeed::raiseTo (peak[ch], juce::jmax (-extremes.getStart(), extremes.getEnd()));
+        measureLevels (x, n, highest, sum);
+        MeterFeed::raiseTo (peak[ch], highest);
         rms[ch].store (static_cast<float> (std::sqrt (sum / n)), std::memory_order_relaxed);
     }
 }
@@ -299,8 +312,7 @@ void DynamicsEngine::publishGainsAndLoudness (const float* const* channels, int 
     MeterFeed::raiseTo (feed.gainIncrease, juce::FloatVectorOperations::findMaximum (upwardGain.getReadPointer (0), n));
 
     // Sum over the channels of the block mean of the squared meter output.
-    copySanitised (channels, k, n, loudnessWork);
-    const double meanSquare = outputMeter.processMeanSquare (loudnessWork, k, n);
+    const double meanSquare = outputMeter.processMeanSquare (channels, k, n);
 
     const float level = static_cast<float> (10.0 * std::log10 (juce::jmax (meanSquare, 1.0e-12)) - static_cast<double> (0.691f));
     const auto coefficient = static_cast<float> (1.0 - std::exp (-n / (loudnessReadoutSeconds * sampleRate)));

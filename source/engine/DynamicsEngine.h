@@ -171,7 +171,6 @@ private:
     enum { levelChannel, peakChannel, gateChannel, ceilingChannel, upwardWorkChannels };
     juce::AudioBuffer<float> stageGain; // envelope x output gain at the base rate (oversampled: in the oversampler)
     juce::AudioBuffer<float> waveformInput;
-    juce::AudioBuffer<double> loudnessWork;
 
     // Gain glides (linear factors). While one moves, its values per sample are in the buffers
     // below; otherwise the constant current value is used.

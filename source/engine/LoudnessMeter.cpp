@@ -81,20 +81,35 @@ void LoudnessMeter::closeSegment() noexcept
 
 void LoudnessMeter::process (juce::AudioBuffer<double>& buffer, int numChannels, int n) noexcept
 {
-    run<true> (buffer, numChannels, n);
+    run<true> (buffer.getArrayOfWritePointers(), juce::jmin (numChannels, buffer.getNumChannels()), n);
 }
 
 double LoudnessMeter::processMeanSquare (juce::AudioBuffer<double>& buffer, int numChannels, int n) noexcept
 {
-    return run<false> (buffer, numChannels, n);
+    return run<false> (buffer.getArrayOfWritePointers(), juce::jmin (numChannels, buffer.getNumChannels()), n);
 }
+
+double LoudnessMeter::processMeanSquare (const float* const* channels, int numChannels, int n) noexcept
+{
+    return run<false> (channels, numChannels, n);
+}
+
+namespace
+{
+inline double sampleAt (const double* x, int i) noexcept { return x[i]; }
+// The recursive K-weighting would keep a NaN or infinity for ever: such samples count as silence.
+inline double sampleAt (const float* x, int i) noexcept
+{
+    return juce::exactlyEqual (x[i] - x[i], 0.0f) ? static_cast<double> (x[i]) : 0.0;
+}
+} // namespace
 
 // Both channels in one pass, one vector lane each (a mono block runs silence in the second lane):
 // the K-weighting's recursions are the slow part, and two of them side by side cost about one.
-template <bool writeOutput>
-double LoudnessMeter::run (juce::AudioBuffer<double>& buffer, int numChannels, int n) noexcept
+template <bool writeOutput, typename Sample>
+double LoudnessMeter::run (Sample* const* buffer, int numChannels, int n) noexcept
 {
-    const int channels = juce::jmin (numChannels, 2, buffer.getNumChannels());
+    const int channels = juce::jmin (numChannels, 2);
     if (n <= 0 || channels <= 0)
         return 0.0;
 
@@ -102,8 +117,8 @@ double LoudnessMeter::run (juce::AudioBuffer<double>& buffer, int numChannels, i
     const double inverseWindow = 1.0 / static_cast<double> (getWindow());
     const double inverseSegment = 1.0 / static_cast<double> (segmentLength);
     const bool stereo = channels > 1;
-    double* x0 = buffer.getWritePointer (0);
-    double* x1 = stereo ? buffer.getWritePointer (1) : nullptr;
+    Sample* x0 = buffer[0];
+    Sample* x1 = stereo ? buffer[1] : nullptr;
 
     auto lanes = [] (double a, double b) { return Lanes { a, b }; };
     const Lanes hb0 = lanes (highPass[0].b0, highPass[1].b0), hb1 = lanes (highPass[0].b1, highPass[1].b1);
@@ -130,7 +145,7 @@ double LoudnessMeter::run (juce::AudioBuffer<double>& buffer, int numChannels, i
         Lanes blockSum {};
         auto kWeighted = [&] (int i)
         {
-            const Lanes in = lanes (x0[i], stereo ? x1[i] : 0.0);
+            const Lanes in = lanes (sampleAt (x0, i), stereo ? sampleAt (x1, i) : 0.0);
             const Lanes h = hb0 * in + h1;
             h1 = hb1 * in - ha1 * h + h2;
             h2 = hb2 * in - ha2 * h;

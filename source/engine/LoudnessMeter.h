@@ -29,6 +29,8 @@ public:
     // Runs the same measurement but returns, summed over the channels, the block mean of the
     // squared output (the mean square over the window), without writing the output.
     double processMeanSquare (juce::AudioBuffer<double>& buffer, int numChannels, int n) noexcept;
+    // The same on float channels, read as they are (non-finite samples count as silence).
+    double processMeanSquare (const float* const* channels, int numChannels, int n) noexcept;
     // Forgets everything heard (filters, window, sums).
     void clear() noexcept;
 
@@ -43,8 +45,8 @@ public:
     double getRunningSum (int channel) const noexcept;
 
 private:
-    template <bool writeOutput>
-    double run (juce::AudioBuffer<double>& buffer, int numChannels, int n) noexcept;
+    template <bool writeOutput, typename Sample>
+    double run (Sample* const* channels, int numChannels, int n) noexcept;
     void closeSegment() noexcept;
 
     Biquad<double> highPass[2], shelf[2]; // coefficients from juce::dsp::IIR::Coefficients<double>
