@@ -34,19 +34,12 @@ public:
     // and reloads the hold; a rising one waits out the hold, then is followed at 'rise'.
     static float step (float s, float target, int& counter, float a, float rise, int reload) noexcept
     {
-        float c;
-        if (s > target)
-        {
-            c = a;
-            counter = reload;
-        }
-        else if (counter > 0)
-        {
-            --counter;
-            c = 0.0f;
-        }
-        else
-            c = rise;
+        // Selects rather than branches: on noisy material which way the gain moves is not
+        // predictable from one sample to the next.
+        const bool falling = s > target;
+        const bool holding = ! falling && counter > 0;
+        const float c = falling ? a : (holding ? 0.0f : rise);
+        counter = falling ? reload : (holding ? counter - 1 : counter);
         return s + (target - s) * c;
     }
 };

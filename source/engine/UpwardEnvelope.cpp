@@ -48,13 +48,14 @@ void UpwardEnvelope::processAlongside (GainBallistics& downward, float* downGain
         downGains[i] = d;
 
         const float gateTarget = gates[i];
-        if (gateTarget > 0.0f)
-            s = GainBallistics::step (s, g[i], counter, a, r + (a - r) * (1.0f - open), reload);
-        if (s > ceilings[i])
-        {
-            s = ceilings[i];
-            counter = reload;
-        }
+        int stepped = counter;
+        const float moved = GainBallistics::step (s, g[i], stepped, a, r + (a - r) * (1.0f - open), reload);
+        const bool follows = gateTarget > 0.0f;
+        s = follows ? moved : s;
+        counter = follows ? stepped : counter;
+        const bool capped = s > ceilings[i];
+        s = capped ? ceilings[i] : s;
+        counter = capped ? reload : counter;
         open += (gateTarget - open) * (gateTarget > open ? a : r);
         g[i] = 1.0f + (s - 1.0f) * open;
     }
