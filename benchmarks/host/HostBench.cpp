@@ -1,7 +1,8 @@
 // vantorel_host_bench: plug-ins loaded from disk as a DAW loads them, timed side by side in one
 // process on the same signal. Every contender is run once per round and the rounds repeat, so
 // that whatever else the machine does falls on all of them alike; the table gives the minimum,
-// median and maximum real-time factor of each, and the ratio of medians to the first one.
+// median and maximum real-time factor of each, and the ratio of its median to that of the first
+// contender with the same block size.
 // A second part loads many instances of one plug-in into the process and reports, per instance,
 // the resident memory it adds, the time to load and prepare it and its speed among the others.
 
@@ -137,13 +138,20 @@ int speed (const std::vector<Contender>& contenders, const juce::AudioBuffer<flo
         for (size_t i = 0; i < contenders.size(); ++i)
             factors[i].push_back (audioSeconds / run (*plugins[i], signal, contenders[i].block, work));
 
-    std::printf ("%-44s %6s %8s %8s %8s %7s\n", "x real time", "block", "min", "median", "max", "ratio");
-    const double reference = summarise (factors.front()).median;
+    // Each ratio is to the first contender with the same block size.
+    std::printf ("%-48s %6s %8s %8s %8s %7s\n", "x real time", "block", "min", "median", "max", "ratio");
     for (size_t i = 0; i < contenders.size(); ++i)
     {
+        size_t reference = i;
+        for (size_t j = 0; j < i; ++j)
+            if (contenders[j].block == contenders[i].block)
+            {
+                reference = j;
+                break;
+            }
         const auto s = summarise (factors[i]);
-        std::printf ("%-44s %6d %8.0f %8.0f %8.0f %7.2f\n", contenders[i].label.c_str(), contenders[i].block, s.minimum,
-                     s.median, s.maximum, s.median / reference);
+        std::printf ("%-48s %6d %8.0f %8.0f %8.0f %7.2f\n", contenders[i].label.c_str(), contenders[i].block, s.minimum,
+                     s.median, s.maximum, s.median / summarise (factors[reference]).median);
     }
     return 0;
 }
