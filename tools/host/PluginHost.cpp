@@ -1,6 +1,9 @@
 #include "PluginHost.h"
 #include "parameters/ParameterTable.h"
 
+#include <map>
+#include <mutex>
+
 namespace PluginHost
 {
 std::unique_ptr<juce::AudioPluginInstance> load (const juce::File& bundle, double sampleRate,
@@ -23,10 +26,23 @@ std::unique_ptr<juce::AudioPluginInstance> load (const juce::File& bundle, doubl
         return nullptr;
     }
 
-    juce::OwnedArray<juce::PluginDescription> descriptions;
-    format->findAllTypesForFile (descriptions, bundle.getFullPathName());
+    // Describing a bundle loads it and, for one that holds many plug-ins, makes each of them once:
+    // a host does that when it scans, not for every instance. Kept per bundle and modification time.
+    static std::map<juce::String, juce::OwnedArray<juce::PluginDescription>> scanned;
+    static std::mutex scanning;
+    const std::scoped_lock lock (scanning);
+    const auto key = bundle.getFullPathName() + "@" + juce::String (bundle.getLastModificationTime().toMilliseconds());
+    auto found = scanned.find (key);
+    if (found == scanned.end())
+    {
+        juce::OwnedArray<juce::PluginDescription> list;
+        format->findAllTypesForFile (list, bundle.getFullPathName());
+        found = scanned.emplace (key, std::move (list)).first;
+    }
+    const auto& descriptions = found->second;
     if (descriptions.isEmpty())
     {
+        scanned.erase (found);
         error = "no plug-in found in " + bundle.getFullPathName();
         return nullptr;
     }
