@@ -411,28 +411,33 @@ TEST (Editor, RepaintedAreasKeepTheWindowIdenticalToAFullRepaint)
     }
 }
 
-// An editor that changed theme and size draws the same as one opened in that theme at that size.
+// An editor that changed theme, size or both draws the same as one opened in that theme at that size.
 TEST (Editor, ThemeAndSizeChangesLeaveNothingOfTheOldPicture)
 {
     for (bool dark : { false, true })
         for (int size : { 1000, 1250 })
-        {
-            Editor changed;
-            changed.processor.darkTheme = ! dark;
-            changed.open();
-            changed.wrapper->setSize (size == 1000 ? 1250 : 1000, (size == 1000 ? 1250 : 1000) * 3 / 4);
-            changed.ui().refreshFromFeed();
-            snapshot (*changed.wrapper); // draws (and caches) the first theme at the first size
-            changed.button ("themeButton").onClick();
-            changed.wrapper->setSize (size, size * 3 / 4);
-            changed.ui().refreshFromFeed();
+            for (auto [switchTheme, resize] : { std::pair { true, false }, { false, true }, { true, true } })
+            {
+                const int firstSize = resize ? 2250 - size : size;
+                Editor changed;
+                changed.processor.darkTheme = switchTheme ? ! dark : dark;
+                changed.open();
+                changed.wrapper->setSize (firstSize, firstSize * 3 / 4);
+                changed.ui().refreshFromFeed();
+                snapshot (*changed.wrapper); // draws the first picture, and again: the second copies what it kept
+                snapshot (*changed.wrapper);
+                if (switchTheme)
+                    changed.button ("themeButton").onClick();
+                changed.wrapper->setSize (size, size * 3 / 4);
+                changed.ui().refreshFromFeed();
 
-            Editor fresh;
-            fresh.processor.darkTheme = dark;
-            fresh.open();
-            fresh.wrapper->setSize (size, size * 3 / 4);
-            fresh.ui().refreshFromFeed();
-            EXPECT_EQ (differingPixels (snapshot (*changed.wrapper), snapshot (*fresh.wrapper)), 0)
-                << (dark ? "dark" : "light") << " at " << size;
-        }
+                Editor fresh;
+                fresh.processor.darkTheme = dark;
+                fresh.open();
+                fresh.wrapper->setSize (size, size * 3 / 4);
+                fresh.ui().refreshFromFeed();
+                EXPECT_EQ (differingPixels (snapshot (*changed.wrapper), snapshot (*fresh.wrapper)), 0)
+                    << (dark ? "dark" : "light") << " at " << size << (switchTheme ? " after a theme switch" : "")
+                    << (resize ? " after a resize" : "");
+            }
 }
