@@ -75,6 +75,34 @@ void graphFrame (benchmark::State& state)
     }
 }
 
+// The same with audio running: before each frame the engine writes a new record of the level
+// graph (outside the timing) and the timer takes it, so the graph must be drawn afresh.
+void graphFrameWithAudio (benchmark::State& state)
+{
+    auto& f = fixture();
+    f.editor->setSize (1000, 750);
+    juce::Image image (juce::Image::ARGB, 1000, 750, true);
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    int n = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        for (int block = 0; block < 2; ++block, ++n) // 1024 samples: at least one 800-sample record
+        {
+            for (int i = 0; i < 512; ++i)
+                for (int ch = 0; ch < 2; ++ch)
+                    buffer.setSample (ch, i, 0.7f * std::sin (0.02f * (float) (n * 512 + i)) * (n % 100 < 50 ? 1.0f : 0.1f));
+            f.processor.processBlock (buffer, midi);
+        }
+        state.ResumeTiming();
+        f.ui().refreshFromFeed();
+        juce::Graphics g (image);
+        g.reduceClipRegion (Layout::graph.rect());
+        f.editor->paintEntireComponent (g, true);
+    }
+}
+
 void timerTick (benchmark::State& state)
 {
     auto& f = fixture();
@@ -96,6 +124,7 @@ void openEditor (benchmark::State& state)
 
 BENCHMARK (fullRepaint)->Arg (1000)->Arg (1250)->Unit (benchmark::kMillisecond);
 BENCHMARK (graphFrame)->Unit (benchmark::kMillisecond);
+BENCHMARK (graphFrameWithAudio)->Unit (benchmark::kMillisecond);
 BENCHMARK (timerTick)->Unit (benchmark::kMicrosecond);
 BENCHMARK (openEditor)->Unit (benchmark::kMillisecond)->Iterations (20);
 

@@ -5,6 +5,8 @@
 
 #include "BinaryData.h"
 
+#include <cstring>
+
 GraphPanel::GraphPanel (juce::AudioProcessorValueTreeState& t, bool darkTheme) : tree (t)
 {
     setComponentID ("graphPanel");
@@ -59,8 +61,12 @@ void GraphPanel::updateThresholds()
     if (tree.getRawParameterValue (ParamIDs::target) == nullptr || tree.getRawParameterValue (ParamIDs::range) == nullptr)
         return;
     const float target = currentValue (tree, ParamIDs::target);
+    const float lower = target - currentValue (tree, ParamIDs::range);
+    if (juce::exactlyEqual (display.upperThreshold, target) && juce::exactlyEqual (display.lowerThreshold, lower))
+        return;
     display.upperThreshold = target;
-    display.lowerThreshold = target - currentValue (tree, ParamIDs::range);
+    display.lowerThreshold = lower;
+    display.repaint();
 }
 
 void GraphPanel::showHistory (const WaveformHistory& history)
@@ -68,17 +74,27 @@ void GraphPanel::showHistory (const WaveformHistory& history)
     constexpr int n = WaveformHistory::pointCount;
     WaveformPoint points[n];
     history.copyOldestFirst (points);
-    if (display.inputHistory.size() != (size_t) n)
+    bool changed = display.inputHistory.size() != (size_t) n;
+    if (changed)
         for (auto* series : { &display.inputHistory, &display.outputHistory, &display.loudnessHistory,
                               &display.gainReductionHistory, &display.gainIncreaseHistory })
             series->resize ((size_t) n);
+    auto take = [&changed] (float& shown, float value)
+    {
+        // Bitwise, so that a record that reads the same never repaints (NaN included).
+        changed = changed || std::memcmp (&shown, &value, sizeof (float)) != 0;
+        shown = value;
+    };
     for (int i = 0; i < n; ++i)
     {
-        display.inputHistory[(size_t) i] = points[i].inputLevel;
-        display.outputHistory[(size_t) i] = points[i].outputLevel;
-        display.loudnessHistory[(size_t) i] = points[i].loudness;
-        display.gainReductionHistory[(size_t) i] = points[i].reduction;
-        display.gainIncreaseHistory[(size_t) i] = points[i].increase;
+        take (display.inputHistory[(size_t) i], points[i].inputLevel);
+        take (display.outputHistory[(size_t) i], points[i].outputLevel);
+        take (display.loudnessHistory[(size_t) i], points[i].loudness);
+        take (display.gainReductionHistory[(size_t) i], points[i].reduction);
+        take (display.gainIncreaseHistory[(size_t) i], points[i].increase);
     }
-    display.repaint();
+    // A stopped transport leaves the history as it was: the graph, the largest area the timer
+    // touches, is then not repainted at all.
+    if (changed)
+        display.repaint();
 }

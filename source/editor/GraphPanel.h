@@ -20,9 +20,10 @@ public:
 
     // Shows the picture of a theme (decoded afresh) and redraws the graph in it.
     void showTheme (bool darkTheme);
-    // The graph's thresholds from the target and range parameters.
+    // The graph's thresholds from the target and range parameters; redraws the graph if they moved.
     void updateThresholds();
-    // Copies the engine's level history into the graph, oldest record first, and redraws it.
+    // Copies the engine's level history into the graph, oldest record first, and redraws the
+    // graph if any record differs from what it shows.
     void showHistory (const WaveformHistory& history);
 
     HelpTexts help() { return { { &display, "Visual representation of the audio waveform and thresholds" },

@@ -35,7 +35,13 @@ void VUMeter::advance() noexcept
 void VUMeter::timerCallback()
 {
     advance();
-    repaint();
+    // Once the bar has settled the picture stops changing, and so do the repaints.
+    const Shown now { levelDisplay, peakDisplay, peakHold };
+    if (now != lastRequested)
+    {
+        lastRequested = now;
+        repaint();
+    }
 }
 
 void VUMeter::paint (juce::Graphics& g)

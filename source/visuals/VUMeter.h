@@ -34,4 +34,15 @@ public:
 
 private:
     void timerCallback() override;
+
+    // What paint() draws from; the timer repaints only when one of them moved.
+    struct Shown
+    {
+        float level, peak, hold;
+        bool operator!= (const Shown& o) const noexcept
+        {
+            return ! (juce::exactlyEqual (level, o.level) && juce::exactlyEqual (peak, o.peak) && juce::exactlyEqual (hold, o.hold));
+        }
+    };
+    Shown lastRequested { -1000.0f, -1000.0f, -1000.0f };
 };

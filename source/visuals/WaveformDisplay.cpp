@@ -2,10 +2,38 @@
 #include "VantorelLookAndFeel.h"
 
 #include <algorithm>
+#include <cstring>
 
 struct WaveformDisplay::Colours
 {
     juce::Colour background, grid, band, threshold, text, inputLine, inputFill, outputLine, outputFill, loudness, reduction, increase;
+
+    bool operator== (const Colours& o) const noexcept
+    {
+        return background == o.background && grid == o.grid && band == o.band && threshold == o.threshold && text == o.text
+               && inputLine == o.inputLine && inputFill == o.inputFill && outputLine == o.outputLine && outputFill == o.outputFill
+               && loudness == o.loudness && reduction == o.reduction && increase == o.increase;
+    }
+};
+
+// One picture kept in device pixels, with what it was drawn from.
+struct WaveformDisplay::Layer
+{
+    juce::Image image; // device pixels from the device origin, so that it is drawn exactly as on screen
+    Colours colours;
+    float view[4] {}; // thresholds and the scale's ends
+    int width = 0, height = 0;
+    float scale = 0.0f;
+    juce::Point<float> origin;
+    bool valid = false;
+};
+
+// The backdrop alone (for a repaint with new records), the whole graph (for a repaint of what
+// was shown before), and the records the last repaint showed.
+struct WaveformDisplay::Drawn
+{
+    Layer backdrop, whole;
+    std::vector<float> series[5];
 };
 
 WaveformDisplay::WaveformDisplay()
@@ -16,6 +44,8 @@ WaveformDisplay::WaveformDisplay()
       gainIncreaseHistory ((size_t) defaultPoints, 0.0f)
 {
 }
+
+WaveformDisplay::~WaveformDisplay() = default;
 
 WaveformDisplay::Colours WaveformDisplay::colours() const
 {
@@ -128,9 +158,118 @@ void WaveformDisplay::drawGainTrace (juce::Graphics& g, const std::vector<float>
     g.strokePath (p, juce::PathStrokeType (1.5f));
 }
 
+// Where this component's origin lands in device pixels, from its place in the top-level
+// component and the scale between that component's coordinates and the device's.
+juce::Point<float> WaveformDisplay::deviceOrigin (float deviceScale) const
+{
+    auto* top = getTopLevelComponent();
+    float transformScale = 1.0f;
+    for (auto* c = static_cast<const juce::Component*> (this); c != nullptr; c = c->getParentComponent())
+        transformScale *= std::sqrt (std::abs (c->getTransform().getDeterminant()));
+    return top->getLocalPoint (this, juce::Point<float>()) * (deviceScale / transformScale);
+}
+
+// Sets up a context on a device-sized image as the one painting this component is set up:
+// each component's transform and position from the top level down, so that every coordinate
+// goes through the same arithmetic and the pixels come out the same.
+void WaveformDisplay::placeLikeOnScreen (juce::Graphics& g, float deviceScale) const
+{
+    juce::Array<const juce::Component*> chain;
+    for (auto* c = static_cast<const juce::Component*> (this); c->getParentComponent() != nullptr; c = c->getParentComponent())
+        chain.insert (0, c);
+    float product = 1.0f;
+    for (auto* c : chain)
+        product *= std::sqrt (std::abs (c->getTransform().getDeterminant()));
+    // Painted from a component that has a transform of its own, that transform is not applied.
+    const bool skipFirst = ! chain.isEmpty() && chain.getFirst()->isTransformed() && std::abs (product - deviceScale) > 1.0e-4f;
+    if (skipFirst)
+        product /= std::sqrt (std::abs (chain.getFirst()->getTransform().getDeterminant()));
+    if (std::abs (product - deviceScale) > 1.0e-4f)
+        g.addTransform (juce::AffineTransform::scale (deviceScale / product));
+    for (int i = 0; i < chain.size(); ++i)
+    {
+        auto* c = chain[i];
+        if (c->isTransformed() && ! (skipFirst && i == 0))
+            g.addTransform (c->getTransform());
+        g.setOrigin (c->getPosition());
+    }
+}
+
 void WaveformDisplay::paint (juce::Graphics& g)
 {
     const auto c = colours();
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto origin = deviceOrigin (scale);
+    const float view[4] { lowerThreshold, upperThreshold, viewBottomDb, viewTopDb };
+    const std::vector<float>* now[5] { &inputHistory, &outputHistory, &loudnessHistory, &gainReductionHistory, &gainIncreaseHistory };
+
+    if (drawn == nullptr)
+        drawn = std::make_unique<Drawn>();
+    auto& d = *drawn;
+    bool sameRecords = true;
+    for (int i = 0; i < 5; ++i)
+        if (d.series[i].size() != now[i]->size() || std::memcmp (d.series[i].data(), now[i]->data(), now[i]->size() * sizeof (float)) != 0)
+        {
+            d.series[i] = *now[i];
+            sameRecords = false;
+        }
+
+    auto current = [&] (const Layer& l)
+    {
+        return l.valid && l.width == getWidth() && l.height == getHeight() && juce::exactlyEqual (l.scale, scale) && l.origin == origin
+               && l.colours == c && std::memcmp (l.view, view, sizeof (view)) == 0;
+    };
+    auto draw = [&] (Layer& l, bool withTraces)
+    {
+        const auto area = juce::Rectangle<float> (origin.x, origin.y, (float) getWidth() * scale, (float) getHeight() * scale)
+                              .getSmallestIntegerContainer();
+        const int w = juce::jmax (1, area.getRight()), h = juce::jmax (1, area.getBottom());
+        if (l.image.getWidth() != w || l.image.getHeight() != h)
+            l.image = juce::Image (juce::Image::ARGB, w, h, true);
+        else
+            l.image.clear (area);
+        {
+            juce::Graphics lg (l.image);
+            lg.reduceClipRegion (area);
+            placeLikeOnScreen (lg, scale);
+            paintBackdrop (lg, c);
+            if (withTraces)
+            {
+                lg.reduceClipRegion (0, 0, getWidth(), getHeight());
+                paintTraces (lg, c);
+            }
+        }
+        l = Layer { l.image, c, { view[0], view[1], view[2], view[3] }, getWidth(), getHeight(), scale, origin, true };
+    };
+    auto copy = [&] (const Layer& l)
+    {
+        juce::Graphics::ScopedSaveState state (g);
+        g.setOpacity (1.0f);
+        g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality); // whole pixels: a plain copy
+        g.drawImageTransformed (l.image, juce::AffineTransform::translation (-origin.x, -origin.y).scaled (1.0f / scale));
+    };
+
+    // New records are drawn straight over the backdrop; a second repaint of the same records
+    // (the picture or a control over the graph repainting) keeps the whole graph to copy.
+    if (sameRecords)
+    {
+        if (! current (d.whole))
+            draw (d.whole, true);
+        copy (d.whole);
+        return;
+    }
+    d.whole.valid = false;
+    if (! current (d.backdrop))
+        draw (d.backdrop, false);
+    copy (d.backdrop);
+    juce::Graphics::ScopedSaveState state (g);
+    g.reduceClipRegion (0, 0, getWidth(), getHeight());
+    paintTraces (g, c);
+}
+
+// The background, the dB grid and the band between the thresholds.
+void WaveformDisplay::paintBackdrop (juce::Graphics& g, const Colours& c) const
+{
     const float w = (float) getWidth(), h = (float) getHeight();
 
     g.setColour (c.background);
@@ -147,6 +286,13 @@ void WaveformDisplay::paint (juce::Graphics& g)
     const float y1 = yOf (lowerThreshold, h), y2 = yOf (upperThreshold, h);
     g.setColour (c.band.withAlpha ((juce::uint8) 13));
     g.fillRect (0.0f, juce::jmin (y1, y2), w, std::abs (y1 - y2));
+}
+
+// The traces, the thresholds, the scale and the loudness readout, over the backdrop.
+void WaveformDisplay::paintTraces (juce::Graphics& g, const Colours& c) const
+{
+    const float w = (float) getWidth(), h = (float) getHeight();
+    const float step = gridStep();
 
     drawLevelTrace (g, inputHistory, c.inputLine, c.inputFill, 0.3f, w, h);
     drawLevelTrace (g, outputHistory, c.outputLine, c.outputFill, 0.5f, w, h);

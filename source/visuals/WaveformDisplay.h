@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
 #include <vector>
 
 // The scrolling level graph behind the controls: input and output level as filled curves,
@@ -12,6 +13,7 @@ class WaveformDisplay : public juce::Component
 {
 public:
     WaveformDisplay();
+    ~WaveformDisplay() override;
 
     void paint (juce::Graphics& g) override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel) override;
@@ -45,6 +47,15 @@ public:
 private:
     struct Colours;
     Colours colours() const;
+    // Pictures of the graph kept between repaints, each with everything it was drawn from (size,
+    // scale, colours, view, thresholds); they are drawn afresh as soon as any of it changes.
+    struct Layer;
+    struct Drawn;
+    std::unique_ptr<Drawn> drawn;
+    void paintBackdrop (juce::Graphics&, const Colours&) const;
+    void paintTraces (juce::Graphics&, const Colours&) const;
+    juce::Point<float> deviceOrigin (float deviceScale) const;
+    void placeLikeOnScreen (juce::Graphics&, float deviceScale) const;
     juce::Path curve (const std::vector<float>& values, float w, float h, float offsetDb, float sign) const;
     void drawLevelTrace (juce::Graphics&, const std::vector<float>& values, juce::Colour line, juce::Colour fill,
                          float bottomAlpha, float w, float h) const;

@@ -1,56 +1,11 @@
+#include "EditorFixture.h"
 #include "editor/Readouts.h"
-#include "editor/ResizableWrapper.h"
 #include "support/BackgroundAudio.h"
-#include "support/ComponentLookup.h"
-#include "support/MessageLoop.h"
-#include "support/ProcessorFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <thread>
-
-namespace
-{
-void pumpMessages (int milliseconds) { dispatchMessagesFor (milliseconds); }
-
-juce::Image snapshot (juce::Component& c)
-{
-    juce::Image image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
-    juce::Graphics g (image);
-    c.paintEntireComponent (g, false);
-    return image;
-}
-
-// Where the test run keeps its pictures (the build folder, as test artefacts).
-void keep (const juce::Image& image, const juce::String& name)
-{
-    const auto dir = juce::File::getCurrentWorkingDirectory().getChildFile ("editor-snapshots");
-    dir.createDirectory();
-    const auto file = dir.getChildFile (name + ".png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat().writeImageToStream (image, out);
-}
-
-juce::uint32 rgbAt (const juce::Image& image, int x, int y) { return image.getPixelAt (x, y).getARGB() & 0x00ffffffu; }
-
-struct Editor
-{
-    VantorelAudioProcessor processor;
-    std::unique_ptr<ResizableWrapper> wrapper;
-
-    Editor() { open(); }
-    void open() { wrapper.reset (dynamic_cast<ResizableWrapper*> (processor.createEditor())); }
-    VantorelEditorComponent& ui() { return wrapper->getEditorComponent(); }
-    juce::Slider& slider (const char* id) { return byId<juce::Slider> (ui(), id); }
-    juce::Label& label (const char* id) { return byId<juce::Label> (ui(), id); }
-    juce::TextButton& button (const char* id) { return byId<juce::TextButton> (ui(), id); }
-    WaveformDisplay& graph() { return byId<WaveformDisplay> (ui(), "waveformDisplay"); }
-    VUMeter& meter (const char* id) { return byId<VUMeter> (ui(), id); }
-    VantorelLookAndFeel& lookAndFeel() { return lookAndFeelOf (ui()); }
-};
-} // namespace
 
 TEST (Editor, OpensAtTheStoredSizeAndScales)
 {
@@ -405,4 +360,84 @@ TEST (Editor, TheMakersMarkShowsAPointingHand)
     auto* logo = e.ui().getComponentAt (60, 15);
     ASSERT_NE (logo, nullptr);
     EXPECT_TRUE (logo->getMouseCursor() == juce::MouseCursor::NormalCursor);
+}
+
+namespace
+{
+// Six refreshes' worth of a loud, changing signal, so that meters, readouts and graph all move.
+void play (Editor& e, int blocks)
+{
+    juce::AudioBuffer<float> block (2, 800);
+    juce::MidiBuffer midi;
+    for (int n = 0; n < blocks; ++n)
+    {
+        for (int i = 0; i < 800; ++i)
+            for (int ch = 0; ch < 2; ++ch)
+                block.setSample (ch, i, (n % 7 < 3 ? 0.9f : 0.05f) * std::sin (0.03f * (float) (n * 800 + i) + (float) ch));
+        e.processor.processBlock (block, midi);
+    }
+}
+} // namespace
+
+// What a window shows is only what was repainted: after every kind of change (audio, a stopped
+// transport, a threshold moved by the host, the theme, the size) the areas the editor asked to
+// repaint must bring the screen to exactly the picture a full repaint draws.
+TEST (Editor, RepaintedAreasKeepTheWindowIdenticalToAFullRepaint)
+{
+    Editor e;
+    prepareLikeAHost (e.processor, 48000.0, 800);
+    auto& screen = Screen::attachTo (*e.wrapper);
+    auto expectScreenIsCurrent = [&] (const char* after)
+    {
+        pumpMessages (120); // several 16 ms refreshes of the editor and its meters
+        screen.present();
+        const auto full = snapshot (*e.wrapper);
+        EXPECT_EQ (differingPixels (screen.image, full), 0) << "after " << after << " at " << e.wrapper->getWidth();
+    };
+
+    for (int size : { 1000, 1250 })
+    {
+        e.wrapper->setSize (size, size * 3 / 4);
+        expectScreenIsCurrent ("a resize");
+        play (e, 6);
+        expectScreenIsCurrent ("audio");
+        expectScreenIsCurrent ("the audio stopping");
+        setReal (e.processor, ParamIDs::target, -20.0f + (float) size / 250.0f);
+        expectScreenIsCurrent ("a threshold change without audio");
+        e.button ("themeButton").onClick();
+        expectScreenIsCurrent ("a theme switch");
+        play (e, 3);
+        expectScreenIsCurrent ("audio in the other theme");
+    }
+}
+
+// An editor that changed theme, size or both draws the same as one opened in that theme at that size.
+TEST (Editor, ThemeAndSizeChangesLeaveNothingOfTheOldPicture)
+{
+    for (bool dark : { false, true })
+        for (int size : { 1000, 1250 })
+            for (auto [switchTheme, resize] : { std::pair { true, false }, { false, true }, { true, true } })
+            {
+                const int firstSize = resize ? 2250 - size : size;
+                Editor changed;
+                changed.processor.darkTheme = switchTheme ? ! dark : dark;
+                changed.open();
+                changed.wrapper->setSize (firstSize, firstSize * 3 / 4);
+                changed.ui().refreshFromFeed();
+                snapshot (*changed.wrapper); // draws the first picture, and again: the second copies what it kept
+                snapshot (*changed.wrapper);
+                if (switchTheme)
+                    changed.button ("themeButton").onClick();
+                changed.wrapper->setSize (size, size * 3 / 4);
+                changed.ui().refreshFromFeed();
+
+                Editor fresh;
+                fresh.processor.darkTheme = dark;
+                fresh.open();
+                fresh.wrapper->setSize (size, size * 3 / 4);
+                fresh.ui().refreshFromFeed();
+                EXPECT_EQ (differingPixels (snapshot (*changed.wrapper), snapshot (*fresh.wrapper)), 0)
+                    << (dark ? "dark" : "light") << " at " << size << (switchTheme ? " after a theme switch" : "")
+                    << (resize ? " after a resize" : "");
+            }
 }
