@@ -171,19 +171,26 @@ int instances (const Contender& c, const juce::AudioBuffer<float>& signal, doubl
     juce::MidiBuffer midi;
     const double audioSeconds = signal.getNumSamples() / rate;
 
-    std::vector<double> memory, loadMs, alone, among;
+    // The instances are loaded once (what a session does when it opens), then timed in rounds:
+    // the first one alone, and all of them block by block in turn, as a host's graph runs them.
+    const double before = residentMiB();
+    std::vector<std::unique_ptr<juce::AudioPluginInstance>> many;
+    const auto start = Clock::now();
+    for (int i = 0; i < count; ++i)
+    {
+        many.push_back (load (c, rate, error));
+        if (many.back() == nullptr)
+        {
+            std::fprintf (stderr, "vantorel_host_bench: %s\n", error.toRawUTF8());
+            return 1;
+        }
+    }
+    const double loading = std::chrono::duration<double, std::milli> (Clock::now() - start).count() / count;
+
+    std::vector<double> alone, among;
     for (int r = 0; r < rounds; ++r)
     {
         alone.push_back (audioSeconds / run (*first, signal, c.block, work));
-
-        const double before = residentMiB();
-        std::vector<std::unique_ptr<juce::AudioPluginInstance>> many;
-        const auto start = Clock::now();
-        for (int i = 0; i < count; ++i)
-            many.push_back (load (c, rate, error));
-        loadMs.push_back (std::chrono::duration<double, std::milli> (Clock::now() - start).count() / count);
-
-        // Block by block through every instance in turn, as a host's graph runs them.
         const auto t0 = Clock::now();
         for (int pos = 0; pos + c.block <= signal.getNumSamples(); pos += c.block)
             for (auto& p : many)
@@ -194,13 +201,13 @@ int instances (const Contender& c, const juce::AudioBuffer<float>& signal, doubl
                 p->processBlock (view, midi);
             }
         among.push_back (audioSeconds * count / std::chrono::duration<double> (Clock::now() - t0).count());
-        memory.push_back ((residentMiB() - before) / count);
     }
+    const double memory = (residentMiB() - before) / count; // after processing
 
-    const auto m = summarise (memory), l = summarise (loadMs), a = summarise (alone), b = summarise (among);
-    std::printf ("%s, %d instances in one process (min / median / max)\n", c.label.c_str(), count);
-    std::printf ("  resident memory per instance  %6.2f %6.2f %6.2f MiB\n", m.minimum, m.median, m.maximum);
-    std::printf ("  load and prepare              %6.1f %6.1f %6.1f ms\n", l.minimum, l.median, l.maximum);
+    const auto a = summarise (alone), b = summarise (among);
+    std::printf ("%s, %d instances in one process (speeds: min / median / max)\n", c.label.c_str(), count);
+    std::printf ("  resident memory per instance  %6.2f MiB\n", memory);
+    std::printf ("  load and prepare              %6.1f ms\n", loading);
     std::printf ("  one alone                     %6.0f %6.0f %6.0f x real time\n", a.minimum, a.median, a.maximum);
     std::printf ("  each among %2d                 %6.0f %6.0f %6.0f x real time (%.0f %% slower)\n", count, b.minimum,
                  b.median, b.maximum, 100.0 * (1.0 - b.median / a.median));
