@@ -66,13 +66,7 @@ void SidechainFilter::processPair (SidechainFilter& fa, float* xa, SidechainFilt
     for (int i = 0; i < n; ++i)
     {
         const Lanes x = pair (static_cast<double> (xa[i]), static_cast<double> (xb[i]));
-        // DcExactHighPass::process
-        const Lanes v = hb0 * ((x - x1) - (x1 - x2));
-        const Lanes h = v - ha1 * y1 - ha2 * y2;
-        x2 = x1;
-        x1 = x;
-        y2 = y1;
-        y1 = h;
+        const Lanes h = DcExactHighPass::step (x, hb0, ha1, ha2, x1, x2, y1, y2);
         // Biquad::process
         const Lanes y = lb0 * h + s1;
         s1 = lb1 * h - la1 * y + s2;

@@ -43,10 +43,14 @@ public:
             a2 = c[4];
         }
         void reset() noexcept { x1 = x2 = y1 = y2 = 0; }
-        double process (double x) noexcept
+        double process (double x) noexcept { return step (x, b0, a1, a2, x1, x2, y1, y2); }
+
+        // One sample, on plain doubles or on vector lanes of them (processPair).
+        template <typename T>
+        static T step (T x, T b0, T a1, T a2, T& x1, T& x2, T& y1, T& y2) noexcept
         {
-            const double v = b0 * ((x - x1) - (x1 - x2));
-            const double y = v - a1 * y1 - a2 * y2;
+            const T v = b0 * ((x - x1) - (x1 - x2));
+            const T y = v - a1 * y1 - a2 * y2;
             x2 = x1;
             x1 = x;
             y2 = y1;
