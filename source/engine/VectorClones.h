@@ -3,7 +3,10 @@
 // Marks a hot loop to be compiled twice, for AVX2 and for the x86-64 baseline; the dynamic loader
 // picks the one the machine runs. AVX2 without FMA: both versions round alike, so the output does
 // not depend on the machine.
-#if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__)
+// Not in sanitizer builds: the loader runs the choosing code before the sanitizer's runtime is
+// ready, and instrumented code crashes there.
+#if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__) && ! defined(__SANITIZE_ADDRESS__) \
+    && ! defined(__SANITIZE_THREAD__)
 #define VANTOREL_VECTOR_CLONES __attribute__ ((target_clones ("avx2", "default")))
 #else
 #define VANTOREL_VECTOR_CLONES

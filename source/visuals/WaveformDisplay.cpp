@@ -208,7 +208,7 @@ void WaveformDisplay::paint (juce::Graphics& g)
     auto& d = *drawn;
     bool sameRecords = true;
     for (int i = 0; i < 5; ++i)
-        if (d.series[i].size() != now[i]->size() || std::memcmp (d.series[i].data(), now[i]->data(), now[i]->size() * sizeof (float)) != 0)
+        if (d.series[i] != *now[i])
         {
             d.series[i] = *now[i];
             sameRecords = false;

@@ -26,17 +26,21 @@ std::unique_ptr<juce::AudioPluginInstance> load (const juce::File& bundle, doubl
         return nullptr;
     }
 
-    // Describing a bundle loads it and, for one that holds many plug-ins, makes each of them once:
-    // a host does that when it scans, not for every instance. Kept per bundle and modification time.
+    // Describing a VST3 bundle loads it and, for one that holds many plug-ins, makes each of them
+    // once: a host does that when it scans, not for every instance. Kept per bundle and
+    // modification time. (An LV2 format object can only make what it has described itself.)
     static std::map<juce::String, juce::OwnedArray<juce::PluginDescription>> scanned;
     static std::mutex scanning;
     const std::scoped_lock lock (scanning);
+    const bool vst3 = bundle.hasFileExtension ("vst3");
     const auto key = bundle.getFullPathName() + "@" + juce::String (bundle.getLastModificationTime().toMilliseconds());
     auto found = scanned.find (key);
-    if (found == scanned.end())
+    if (found == scanned.end() || ! vst3)
     {
         juce::OwnedArray<juce::PluginDescription> list;
         format->findAllTypesForFile (list, bundle.getFullPathName());
+        if (found != scanned.end())
+            scanned.erase (found);
         found = scanned.emplace (key, std::move (list)).first;
     }
     const auto& descriptions = found->second;
