@@ -41,11 +41,13 @@ inline float log2 (float x) noexcept
     return e + t * p;
 }
 
-// For -126 <= x <= 126 (clamped there). Rounded to the nearest integer by the 1.5 x 2^23 trick,
-// the fraction's power from its Taylor series to the 7th degree (remainder under 2e-9).
+// For -126 <= x <= 126 (clamped there; a NaN is taken to -126). Rounded to the nearest integer
+// by the 1.5 x 2^23 trick, the fraction's power from its Taylor series to the 7th degree
+// (remainder under 2e-9).
 inline float exp2 (float x) noexcept
 {
-    x = x < -126.0f ? -126.0f : (x > 126.0f ? 126.0f : x);
+    x = x > -126.0f ? x : -126.0f;
+    x = x < 126.0f ? x : 126.0f;
     constexpr float shifter = 12582912.0f;
     const float n = (x + shifter) - shifter;
     const float f = x - n;
