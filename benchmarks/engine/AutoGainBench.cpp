@@ -26,7 +26,8 @@ void autoGain (benchmark::State& state, bool gliding)
         gain.retrigger();
         Bench::forEachBlock ([&] (int start)
                              {
-                                 Bench::copyBlock (source, start, gain.inputWork);
+                                 const float* input[2] = { source.getReadPointer (0, start), source.getReadPointer (1, start) };
+                                 gain.measureInput (input, 2, Bench::blockSize);
                                  Bench::copyBlock (processed, start, gain.outputWork);
                                  gain.measure (2, Bench::blockSize, gliding ? factors.data() : nullptr, 1.0f);
                              });

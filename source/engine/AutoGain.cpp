@@ -5,10 +5,9 @@
 void AutoGain::prepare (double sampleRate, int maximumBlockSize)
 {
     blockSize = maximumBlockSize;
-    inputWork.setSize (2, juce::jmax (1, maximumBlockSize), false, false, false);
+    // Not cleared: the engine fills what measure() reads, and untouched pages cost no memory
+    // while auto gain is off.
     outputWork.setSize (2, juce::jmax (1, maximumBlockSize), false, false, false);
-    inputWork.clear();
-    outputWork.clear();
     preMeter.prepare (sampleRate);
     postMeter.prepare (sampleRate);
     limit = maximumCorrection;
@@ -20,7 +19,6 @@ void AutoGain::release()
 {
     preMeter.release();
     postMeter.release();
-    inputWork.setSize (0, 0);
     outputWork.setSize (0, 0);
 }
 
@@ -33,6 +31,13 @@ double AutoGain::levelDb (const LoudnessMeter& meter, int numChannels) noexcept
     for (int ch = 0; ch < numChannels; ++ch)
         sum += meter.getRunningSum (ch);
     return sum > 0.0 ? std::max (-192.0, 10.0 * std::log10 (sum)) : -192.0;
+}
+
+void AutoGain::measureInput (const float* const* channels, int numChannels, int n) noexcept
+{
+    const int k = juce::jmin (numChannels, 2);
+    if (k >= 1 && n > 0)
+        preMeter.processMeanSquare (channels, k, n);
 }
 
 void AutoGain::measure (int numChannels, int n, const float* appliedFactors, float appliedFactor) noexcept
@@ -55,7 +60,6 @@ void AutoGain::measure (int numChannels, int n, const float* appliedFactors, flo
             juce::FloatVectorOperations::multiply (y, 1.0 / static_cast<double> (appliedFactor), n);
     }
 
-    preMeter.processMeanSquare (inputWork, channels, n);
     postMeter.processMeanSquare (outputWork, channels, n);
     const double diff = levelDb (postMeter, channels) - levelDb (preMeter, channels);
 

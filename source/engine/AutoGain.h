@@ -12,7 +12,7 @@ class AutoGain
 {
 public:
     LoudnessMeter preMeter, postMeter;
-    juce::AudioBuffer<double> inputWork, outputWork; // filled by the engine, measured in place
+    juce::AudioBuffer<double> outputWork; // the processed block, filled by the engine, measured in place
 
     int blockSize = 0;
     bool active = false;
@@ -49,9 +49,11 @@ public:
         amount = 0.0f;
     }
 
-    // Measures the block's copies in the work buffers (before the dynamics and after the gain
-    // stage, which applied the correction as a factor: per sample while it glided, else the one
-    // given) and updates the amount while the window runs.
+    // Measures the block as it enters the dynamics (read in place: nothing is copied).
+    void measureInput (const float* const* channels, int numChannels, int n) noexcept;
+    // Measures the processed copy in outputWork (after the gain stage, which applied the
+    // correction as a factor: per sample while it glided, else the one given) and updates the
+    // amount while the window runs. Follows measureInput() on the same block.
     void measure (int numChannels, int n, const float* appliedFactors, float appliedFactor) noexcept;
 
 private:

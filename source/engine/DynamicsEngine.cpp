@@ -94,7 +94,8 @@ void DynamicsEngine::prepare (double newSampleRate, int newMaximumBlockSize)
     makeupGlide.setCurrentAndTargetValue (settings.makeupGain.load());
     autoGainGlide.setCurrentAndTargetValue (std::exp (autoGain.amount * 0.11512925f));
     inputGains.setSize (1, maximumBlockSize, false, false, false);
-    clipScratch.setSize (2, maximumBlockSize * 8, false, false, false);
+    // The clipper runs on a block at the base rate or on one oversampled piece.
+    clipScratch.setSize (2, juce::jmax (maximumBlockSize, Oversampler::piece * 8), false, false, false);
     clipFadeSamples = juce::jmax (1, static_cast<int> (clipperFadeSeconds * sampleRate));
     clipShape = settings.clipperOn.load() ? settings.clipperMode.load() : -1;
     clipFadeRemaining = 0;
@@ -229,12 +230,12 @@ void DynamicsEngine::processChunk (float* const* channels, int k, int n) noexcep
         for (int ch = 0; ch < k; ++ch)
             juce::FloatVectorOperations::multiply (channels[ch], inputGain, n);
 
-    // 11.-13. Input levels; copies for the level history and for auto gain.
+    // 11.-13. Input levels; a copy for the level history; auto gain hears the input as it is.
     publishLevels (channels, k, n, feed.inputPeak, feed.inputRms);
     for (int ch = 0; ch < k; ++ch)
         juce::FloatVectorOperations::copy (waveformInput.getWritePointer (ch), channels[ch], n);
     if (autoGainOn)
-        copySanitised (channels, k, n, autoGain.inputWork);
+        autoGain.measureInput (channels, k, n);
 
     // 14.-15. Gain stage (envelope, makeup and auto gain), at the base rate or oversampled.
     applyGainStage (channels, k, n);

@@ -138,7 +138,9 @@ private:
     void computeGainEnvelope (int numSamples) noexcept;
     void updateGainGlides (int numSamples) noexcept;
     void applyGainStage (float* const* channels, int numChannels, int numSamples) noexcept;
-    void gainStage (float* const* channels, int numChannels, int numSamples, Oversampler* os) noexcept;
+    const float* stageEnvelope (int numSamples, float& outputFactor) noexcept;
+    void gainStage (float* const* channels, int numChannels, const float* envelope, float outputFactor,
+                    int offset, int length, int blockLength, Oversampler* os) noexcept;
     void clip (float* const* channels, int numChannels, int numSamples, int factor) noexcept;
     void publishLevels (const float* const* channels, int numChannels, int numSamples,
                         std::atomic<float>* peak, std::atomic<float>* rms) noexcept;

@@ -40,12 +40,28 @@ void DynamicsEngine::updateGainGlides (int n) noexcept
         juce::FloatVectorOperations::multiply (out, autoGainGlide.getCurrentValue(), n);
 }
 
+// The envelope times the output gain over the block: a gliding output gain is folded into the
+// envelope (then the factor left to apply is 1).
+const float* DynamicsEngine::stageEnvelope (int n, float& outputFactor) noexcept
+{
+    const float* envelope = sidechain.getReadPointer (0);
+    outputFactor = outputGain;
+    if (! outputGliding)
+        return envelope;
+    float* combined = outputGains.getWritePointer (0);
+    juce::FloatVectorOperations::multiply (combined, envelope, n);
+    outputFactor = 1.0f;
+    return combined;
+}
+
 void DynamicsEngine::applyGainStage (float* const* channels, int k, int n) noexcept
 {
+    float outputFactor = 1.0f;
     const int choice = oversamplers.activeChoice;
     if (choice == 0)
     {
-        gainStage (channels, k, n, nullptr);
+        const float* envelope = stageEnvelope (n, outputFactor);
+        gainStage (channels, k, envelope, outputFactor, 0, n, n, nullptr);
         return;
     }
 
@@ -53,9 +69,17 @@ void DynamicsEngine::applyGainStage (float* const* channels, int k, int n) noexc
     if (os == nullptr)
         return;
 
-    float* const* up = os->processUp (channels, k, n);
-    gainStage (up, k, n * os->getFactor(), os);
-    os->processDown (channels, k, n);
+    // Up, gain and clipper, down: a piece at a time, so that the top rate holds one piece (it
+    // stays in the cache, and an instance keeps kilobytes for it, not a block at 8x).
+    const float* envelope = stageEnvelope (n, outputFactor);
+    for (int done = 0; done < n; done += Oversampler::piece)
+    {
+        const int length = juce::jmin (Oversampler::piece, n - done);
+        float* piece[2] = { channels[0] + done, channels[k > 1 ? 1 : 0] + done };
+        float* const* up = os->processUp (piece, k, length);
+        gainStage (up, k, envelope, outputFactor, done, length, n, os);
+        os->processDown (piece, k, length);
+    }
 
     // A non-finite sample leaves the oversampler's filters unusable until they are cleared.
     double check = 0.0;
@@ -69,26 +93,18 @@ void DynamicsEngine::applyGainStage (float* const* channels, int k, int n) noexc
     }
 }
 
-void DynamicsEngine::gainStage (float* const* channels, int k, int m, Oversampler* os) noexcept
+// Samples [offset, offset + length) of a block of blockLength base-rate samples, in 'channels'
+// at this stage's rate: the envelope linearly interpolated between base-rate values when
+// oversampled, the block's last value held (nothing is known of the next block).
+void DynamicsEngine::gainStage (float* const* channels, int k, const float* envelope, float outputFactor,
+                                int offset, int length, int blockLength, Oversampler* os) noexcept
 {
-    // The envelope times the output gain, at this stage's rate: linearly interpolated between
-    // base-rate values when oversampled, the last ones held (nothing is known of the next block).
-    // A gliding output gain is folded into the envelope first.
-    const float* envelope = sidechain.getReadPointer (0);
-    float outputFactor = outputGain;
-    if (outputGliding)
-    {
-        float* combined = outputGains.getWritePointer (0);
-        juce::FloatVectorOperations::multiply (combined, envelope, m / (os != nullptr ? os->getFactor() : 1));
-        envelope = combined;
-        outputFactor = 1.0f;
-    }
     const int factor = os != nullptr ? os->getFactor() : 1;
-    const int n = m / factor;
+    const int m = length * factor;
     if (factor == 1)
     {
         float* gain = stageGain.getWritePointer (0);
-        juce::FloatVectorOperations::copyWithMultiply (gain, envelope, outputFactor, m);
+        juce::FloatVectorOperations::copyWithMultiply (gain, envelope + offset, outputFactor, m);
         lastStageGain = gain[m - 1];
         for (int ch = 0; ch < k; ++ch)
             juce::FloatVectorOperations::multiply (channels[ch], gain, m);
@@ -100,10 +116,10 @@ void DynamicsEngine::gainStage (float* const* channels, int k, int m, Oversample
         // factor.
         float* gain = os->controlInput();
         const float inverseFactor = 1.0f / static_cast<float> (factor);
-        for (int i = 0; i < n; ++i)
+        for (int i = 0; i < length; ++i)
         {
-            const float g0 = envelope[i];
-            const float g1 = envelope[juce::jmin (i + 1, n - 1)];
+            const float g0 = envelope[offset + i];
+            const float g1 = envelope[juce::jmin (offset + i + 1, blockLength - 1)];
             for (int f = 0; f < factor; ++f)
             {
                 const float t = static_cast<float> (f) * inverseFactor;

@@ -24,10 +24,10 @@ Oversampler::Oversampler (int numStages)
         stages.back().setDownInputDelay (topDelaySamples);
 }
 
-void Oversampler::prepare (int maximumBlockSize, int numChannels)
+void Oversampler::prepare (int maximumBlockSize, int numChannels, TopRateBuffers* shared)
 {
     maximumBlock = juce::jmax (1, maximumBlockSize);
-    const int channels = juce::jlimit (1, 2, numChannels);
+    const int channels = preparedChannels = juce::jlimit (1, 2, numChannels);
     rates.clear();
     rates.reserve (stages.size());
     int rateFactor = 1;
@@ -37,10 +37,21 @@ void Oversampler::prepare (int maximumBlockSize, int numChannels)
         stages[s].prepare (inner * rateFactor, channels);
         rateFactor *= 2;
         // Only the top rate holds a whole block; the rates between hold one piece.
-        const bool top = s + 1 == stages.size();
-        rates.emplace_back (channels, (top ? maximumBlock : inner) * rateFactor);
+        if (s + 1 < stages.size())
+            rates.emplace_back (channels, inner * rateFactor);
     }
-    controlDelay.setSize (1, upDelayAtTop + maximumBlock * factor);
+    if (shared != nullptr)
+    {
+        jassert (shared->audio.getNumChannels() >= channels && shared->audio.getNumSamples() >= topRateSamples (maximumBlock));
+        jassert (shared->control.getNumSamples() >= controlSamples (maximumBlock));
+        top = shared;
+    }
+    else
+    {
+        top = &own;
+        own.audio.setSize (channels, topRateSamples (maximumBlock));
+        own.control.setSize (1, controlSamples (maximumBlock));
+    }
     reset();
 }
 
@@ -50,27 +61,28 @@ void Oversampler::reset() noexcept
         stage.reset();
     for (auto& buffer : rates)
         buffer.clear();
-    controlDelay.clear();
+    top->audio.clear();
+    top->control.clear();
 }
 
 void Oversampler::fillControlDelay (float value) noexcept
 {
-    juce::FloatVectorOperations::fill (controlDelay.getWritePointer (0), value, upDelayAtTop);
+    juce::FloatVectorOperations::fill (top->control.getWritePointer (0), value, upDelayAtTop);
 }
 
 float* Oversampler::controlInput() noexcept
 {
-    return controlDelay.getWritePointer (0) + upDelayAtTop;
+    return top->control.getWritePointer (0) + upDelayAtTop;
 }
 
 const float* Oversampler::controlDelayed() const noexcept
 {
-    return controlDelay.getReadPointer (0);
+    return top->control.getReadPointer (0);
 }
 
 void Oversampler::advanceControl (int topSamples) noexcept
 {
-    float* delay = controlDelay.getWritePointer (0);
+    float* delay = top->control.getWritePointer (0);
     std::memmove (delay, delay + topSamples, sizeof (float) * (size_t) upDelayAtTop);
 }
 
@@ -79,7 +91,7 @@ void Oversampler::advanceControl (int topSamples) noexcept
 // result is the same as in one go.
 float* const* Oversampler::processUp (const float* const* channels, int numChannels, int n) noexcept
 {
-    const int k = juce::jmin (numChannels, rates.empty() ? 0 : rates.front().getNumChannels());
+    const int k = juce::jmin (numChannels, preparedChannels);
     const size_t last = stages.size() - 1;
     for (int ch = 0; ch < k; ++ch)
     {
@@ -89,31 +101,31 @@ float* const* Oversampler::processUp (const float* const* channels, int numChann
             int length = juce::jmin (piece, n - done);
             for (size_t s = 0; s <= last; ++s)
             {
-                float* out = s == last ? rates[s].getWritePointer (ch) + done * factor : rates[s].getWritePointer (ch);
+                float* out = s == last ? rate (s, ch) + done * factor : rate (s, ch);
                 stages[s].up (in, out, length, ch);
                 in = out;
                 length *= 2;
             }
         }
-        topChannels[ch] = rates.back().getWritePointer (ch);
+        topChannels[ch] = rate (last, ch);
     }
     return topChannels;
 }
 
 void Oversampler::processDown (float* const* channels, int numChannels, int n) noexcept
 {
-    const int k = juce::jmin (numChannels, rates.empty() ? 0 : rates.front().getNumChannels());
+    const int k = juce::jmin (numChannels, preparedChannels);
     const size_t last = stages.size() - 1;
     for (int ch = 0; ch < k; ++ch)
     {
         for (int done = 0; done < n; done += piece)
         {
             const int length = juce::jmin (piece, n - done);
-            const float* in = rates[last].getReadPointer (ch) + done * factor;
+            const float* in = rate (last, ch) + done * factor;
             for (size_t s = last + 1; s-- > 0;)
             {
                 const int outLength = length << s;
-                float* out = s == 0 ? channels[ch] + done : rates[s - 1].getWritePointer (ch);
+                float* out = s == 0 ? channels[ch] + done : rate (s - 1, ch);
                 stages[s].down (in, out, outLength, ch);
                 in = out;
             }

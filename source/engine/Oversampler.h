@@ -17,11 +17,26 @@ class Oversampler
 public:
     explicit Oversampler (int numStages);
 
-    void prepare (int maximumBlockSize, int numChannels);
+    // The block at the top rate and the control delay. Oversamplers that never run at the same
+    // time (the choices of one engine) can share one pair, sized for the largest.
+    struct TopRateBuffers
+    {
+        juce::AudioBuffer<float> audio, control;
+    };
+    int topRateSamples (int maximumBlockSize) const noexcept { return juce::jmax (1, maximumBlockSize) * factor; }
+    int controlSamples (int maximumBlockSize) const noexcept { return upDelayAtTop + topRateSamples (maximumBlockSize); }
+
+    // Without 'shared' the oversampler keeps its own buffers; with it, 'shared' must already be
+    // large enough for this one, and only one of its sharers may run between two reset() calls.
+    void prepare (int maximumBlockSize, int numChannels, TopRateBuffers* shared = nullptr);
     void reset() noexcept;
 
     int getFactor() const noexcept { return factor; }
     int getLatencyInSamples() const noexcept { return latency; } // base-rate samples
+
+    // Base-rate samples taken up and down at a time. A caller that works on the top rate in
+    // pieces of at most this many base samples can prepare for this as its block size.
+    static constexpr int piece = 64;
 
     // Base rate -> top rate; returns the top-rate channels (n x factor samples each).
     float* const* processUp (const float* const* channels, int numChannels, int n) noexcept;
@@ -42,9 +57,14 @@ public:
 
 private:
     std::vector<HalfBandStage> stages;          // stage i runs between 2^i and 2^(i+1) times the rate
-    static constexpr int piece = 64;             // base-rate samples taken up and down at a time
-    std::vector<juce::AudioBuffer<float>> rates; // rates[i] holds the signal at 2^(i+1) times the rate
-    juce::AudioBuffer<float> controlDelay;       // the up path's delay, for one control signal
+    // rates[i] holds one piece at 2^(i+1) times the rate, for the stages below the top.
+    std::vector<juce::AudioBuffer<float>> rates;
+    float* rate (size_t stage, int channel) noexcept
+    {
+        return stage + 1 == stages.size() ? top->audio.getWritePointer (channel) : rates[stage].getWritePointer (channel);
+    }
+    TopRateBuffers own;
+    TopRateBuffers* top = &own; // the whole block at the top rate; the control signal's delay
     float* topChannels[2] = {};
-    int factor = 1, latency = 0, topDelaySamples = 0, upDelayAtTop = 0, maximumBlock = 0;
+    int factor = 1, latency = 0, topDelaySamples = 0, upDelayAtTop = 0, maximumBlock = 0, preparedChannels = 0;
 };

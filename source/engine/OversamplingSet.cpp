@@ -4,14 +4,22 @@ void OversamplingSet::prepare (double newSampleRate, int maximumBlockSize)
 {
     sampleRate = newSampleRate;
     blockSize = maximumBlockSize;
+    // The engine hands them a piece at a time.
+    const int longest = juce::jmin (juce::jmax (1, maximumBlockSize), Oversampler::piece);
     channels = 2;
 
+    int audioSamples = 1, controlSamples = 1;
     for (int choice = 1; choice < numChoices; ++choice)
     {
         auto os = std::make_unique<Oversampler> (choice);
-        os->prepare (maximumBlockSize, channels);
+        audioSamples = juce::jmax (audioSamples, os->topRateSamples (longest));
+        controlSamples = juce::jmax (controlSamples, os->controlSamples (longest));
         objects[(size_t) choice] = std::move (os);
     }
+    shared.audio.setSize (channels, audioSamples);
+    shared.control.setSize (1, controlSamples);
+    for (int choice = 1; choice < numChoices; ++choice)
+        objects[(size_t) choice]->prepare (longest, channels, &shared);
 }
 
 void OversamplingSet::reset() noexcept

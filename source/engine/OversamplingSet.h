@@ -6,7 +6,8 @@
 #include <memory>
 
 // The oversamplers the gain stage can run in: "2x", "4x" and "8x" run at the factor they name.
-// All are built in prepare(), never on the audio path. Each one's own (whole-sample) delay is
+// All are built in prepare(), never on the audio path, for blocks of at most one
+// Oversampler::piece, and share their top-rate buffers. Each one's own (whole-sample) delay is
 // reported so that the engine can align the dry path and the total latency with it.
 class OversamplingSet
 {
@@ -31,4 +32,7 @@ public:
 
 private:
     std::array<std::unique_ptr<Oversampler>, numChoices> objects;
+    // Only the active choice runs, and a change of choice resets them all: one top-rate block and
+    // one control delay, sized for the largest factor, serve every choice.
+    Oversampler::TopRateBuffers shared;
 };
