@@ -36,7 +36,7 @@ void LoudnessMeter::clear() noexcept
     {
         highPass[ch].reset();
         shelf[ch].reset();
-        segments[(size_t) ch].fill (0.0);
+        segments[(size_t) ch].fill (0.0f);
         recent[ch] = 0.0;
         filling[ch] = 0.0;
     }
@@ -48,7 +48,7 @@ void LoudnessMeter::clear() noexcept
 double LoudnessMeter::getRunningSum (int ch) const noexcept
 {
     const auto& s = segments[(size_t) ch];
-    const double oldest = s[(size_t) ((newest + 1) % segmentCount)];
+    const double oldest = static_cast<double> (s[(size_t) ((newest + 1) % segmentCount)]);
     return filling[ch] + recent[ch] + oldest * static_cast<double> (segmentLength - filled) / segmentLength;
 }
 
@@ -62,18 +62,20 @@ void LoudnessMeter::closeSegment() noexcept
     for (int ch = 0; ch < 2; ++ch)
     {
         auto& s = segments[(size_t) ch];
-        s[(size_t) newest] = filling[ch];
+        s[(size_t) newest] = static_cast<float> (filling[ch]);
         filling[ch] = 0.0;
+        const double entering = static_cast<double> (s[(size_t) newest]);
+        const double leaving = static_cast<double> (s[(size_t) oldest]);
         if (newest == 0)
         {
             double sum = 0.0;
             for (int j = 0; j < segmentCount; ++j)
-                sum += s[(size_t) j];
-            recent[ch] = sum - s[(size_t) oldest];
+                sum += static_cast<double> (s[(size_t) j]);
+            recent[ch] = sum - leaving;
         }
         else
         {
-            recent[ch] = std::max (recent[ch] + s[(size_t) newest] - s[(size_t) oldest], 0.0);
+            recent[ch] = std::max (recent[ch] + entering - leaving, 0.0);
         }
     }
     filled = 0;
@@ -138,7 +140,8 @@ double LoudnessMeter::run (Sample* const* buffer, int numChannels, int n) noexce
     {
         const int run = juce::jmin (n - start, segmentLength - filled);
         const int oldest = (newest + 1) % segmentCount;
-        const Lanes step = lanes (segments[0][(size_t) oldest], segments[1][(size_t) oldest]) * inverseSegment;
+        const Lanes step = lanes (static_cast<double> (segments[0][(size_t) oldest]),
+                                  static_cast<double> (segments[1][(size_t) oldest])) * inverseSegment;
         // The window after sample i: acc + recent + oldest x (length - filled - i - 1) / length.
         Lanes base = lanes (recent[0], recent[1]) + step * static_cast<double> (segmentLength - filled);
         const Lanes start0 = acc;

@@ -51,8 +51,11 @@ private:
 
     Biquad<double> highPass[2], shelf[2]; // coefficients from juce::dsp::IIR::Coefficients<double>
     // Per channel: each closed segment's energy (its squares over the window length), newest at
-    // 'newest'; the sum of all but the oldest; the segment being filled.
-    std::array<std::array<double, maxSegments>, 2> segments {};
+    // 'newest'; the sum of all but the oldest; the segment being filled. A closed segment is kept
+    // in single precision (a relative error of 6e-8, a millionth of a dB): the sums add and take
+    // away exactly the values stored, so nothing drifts, and an instance's three meters hold
+    // 21 kB less.
+    std::array<std::array<float, maxSegments>, 2> segments {};
     double recent[2] {};
     double filling[2] {};
     double lastBlockMeanSquare = 0.0;

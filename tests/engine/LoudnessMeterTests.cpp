@@ -121,7 +121,8 @@ TEST (LoudnessMeterTest, SegmentedWindowFollowsTheExactSlidingWindow)
 }
 
 // Auto gain reads the window's sum as the energy since its last clear: within the first three
-// seconds that is exact, whatever the block boundaries.
+// seconds that is exact, whatever the block boundaries, up to the single precision in which
+// closed segments are kept (a relative 1.2e-7, a millionth of a dB).
 TEST (LoudnessMeterTest, SumSinceAClearIsExactWithinTheWindow)
 {
     const double rate = 48000.0;
@@ -136,6 +137,6 @@ TEST (LoudnessMeterTest, SumSinceAClearIsExactWithinTheWindow)
         juce::AudioBuffer<double> part (x.getArrayOfWritePointers(), 2, start, n);
         meter.processMeanSquare (part, 2, n);
         const double e = exact[(size_t) (start + n - 1)];
-        ASSERT_NEAR (meter.getRunningSum (0), e, 1.0e-9 * e + 1.0e-18) << start;
+        ASSERT_NEAR (meter.getRunningSum (0), e, 1.2e-7 * e + 1.0e-18) << start;
     }
 }
