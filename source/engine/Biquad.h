@@ -48,3 +48,50 @@ struct Biquad
             s2 = 0;
     }
 };
+
+// The same second-order section in direct form I, its sum grouped so that the newest output feeds
+// back through one multiply and one subtraction. A loop over samples waits on each output before
+// it can start the next: this form waits half as long as the transposed one, whose output passes
+// through four dependent operations. The same filter in exact arithmetic; in double precision the
+// outputs of the two forms agree to within a few units in the last place.
+template <typename T>
+struct DirectBiquad
+{
+    T b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0; // normalised so that a0 = 1
+    T x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+
+    // From five normalised coefficients b0, b1, b2, a1, a2.
+    void setCoefficients (const T* c) noexcept
+    {
+        b0 = c[0];
+        b1 = c[1];
+        b2 = c[2];
+        a1 = c[3];
+        a2 = c[4];
+    }
+
+    void reset() noexcept { x1 = x2 = y1 = y2 = 0; }
+
+    T process (T x) noexcept { return step (x, b0, b1, b2, a1, a2, x1, x2, y1, y2); }
+
+    // One sample, on plain values or on vector lanes of them.
+    template <typename V>
+    static V step (V x, V b0, V b1, V b2, V a1, V a2, V& x1, V& x2, V& y1, V& y2) noexcept
+    {
+        const V y = ((b0 * x + b1 * x1 + b2 * x2) - a2 * y2) - a1 * y1;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        return y;
+    }
+
+    // Tiny remainders flushed to zero (as Biquad::snapToZero), so that a decaying filter reaches
+    // true silence.
+    void snapToZero() noexcept
+    {
+        for (T* v : { &x1, &x2, &y1, &y2 })
+            if (! (*v < T (-1.0e-8) || *v > T (1.0e-8)))
+                *v = 0;
+    }
+};

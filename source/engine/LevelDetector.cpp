@@ -40,7 +40,8 @@ void LevelDetector::configure() noexcept
         peakCoefficient = static_cast<float> (juce::jlimit (0.0, 1.0, std::exp (-1.0 / (t * sampleRate))));
     }
 
-    scratch.clear();
+    // The scratch needs no clearing: each block's K-weighting fills it before it is read, and in
+    // the other modes its pages are then never touched at all.
     kHighPass.reset();
     kShelf.reset();
 }

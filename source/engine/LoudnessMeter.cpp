@@ -129,8 +129,10 @@ double LoudnessMeter::run (Sample* const* buffer, int numChannels, int n) noexce
     const Lanes sb0 = lanes (shelf[0].b0, shelf[1].b0), sb1 = lanes (shelf[0].b1, shelf[1].b1);
     const Lanes sb2 = lanes (shelf[0].b2, shelf[1].b2), sa1 = lanes (shelf[0].a1, shelf[1].a1);
     const Lanes sa2 = lanes (shelf[0].a2, shelf[1].a2);
-    Lanes h1 = lanes (highPass[0].s1, highPass[1].s1), h2 = lanes (highPass[0].s2, highPass[1].s2);
-    Lanes k1 = lanes (shelf[0].s1, shelf[1].s1), k2 = lanes (shelf[0].s2, shelf[1].s2);
+    Lanes hx1 = lanes (highPass[0].x1, highPass[1].x1), hx2 = lanes (highPass[0].x2, highPass[1].x2);
+    Lanes hy1 = lanes (highPass[0].y1, highPass[1].y1), hy2 = lanes (highPass[0].y2, highPass[1].y2);
+    Lanes kx1 = lanes (shelf[0].x1, shelf[1].x1), kx2 = lanes (shelf[0].x2, shelf[1].x2);
+    Lanes ky1 = lanes (shelf[0].y1, shelf[1].y1), ky2 = lanes (shelf[0].y2, shelf[1].y2);
     Lanes acc = lanes (filling[0], filling[1]);
     Lanes meanSquare {}, own {};
 
@@ -149,12 +151,8 @@ double LoudnessMeter::run (Sample* const* buffer, int numChannels, int n) noexce
         auto kWeighted = [&] (int i)
         {
             const Lanes in = lanes (sampleAt (x0, i), stereo ? sampleAt (x1, i) : 0.0);
-            const Lanes h = hb0 * in + h1;
-            h1 = hb1 * in - ha1 * h + h2;
-            h2 = hb2 * in - ha2 * h;
-            const Lanes y = sb0 * h + k1;
-            k1 = sb1 * h - sa1 * y + k2;
-            k2 = sb2 * h - sa2 * y;
+            const Lanes h = DirectBiquad<double>::step (in, hb0, hb1, hb2, ha1, ha2, hx1, hx2, hy1, hy2);
+            const Lanes y = DirectBiquad<double>::step (h, sb0, sb1, sb2, sa1, sa2, kx1, kx2, ky1, ky2);
             return y * y * inverseWindow;
         };
         if constexpr (writeOutput)
@@ -204,10 +202,14 @@ double LoudnessMeter::run (Sample* const* buffer, int numChannels, int n) noexce
 
     for (int ch = 0; ch < 2; ++ch)
     {
-        highPass[ch].s1 = h1[ch];
-        highPass[ch].s2 = h2[ch];
-        shelf[ch].s1 = k1[ch];
-        shelf[ch].s2 = k2[ch];
+        highPass[ch].x1 = hx1[ch];
+        highPass[ch].x2 = hx2[ch];
+        highPass[ch].y1 = hy1[ch];
+        highPass[ch].y2 = hy2[ch];
+        shelf[ch].x1 = kx1[ch];
+        shelf[ch].x2 = kx2[ch];
+        shelf[ch].y1 = ky1[ch];
+        shelf[ch].y2 = ky2[ch];
         highPass[ch].snapToZero();
         shelf[ch].snapToZero();
     }

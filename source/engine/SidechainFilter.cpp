@@ -5,7 +5,7 @@ namespace
 constexpr double butterworthQ = 0.707f; // single-precision Q widened
 constexpr double nyquistMargin = 0.45;
 
-void setWidened (Biquad<double>& filter, const juce::IIRCoefficients& c) noexcept
+void setWidened (DirectBiquad<double>& filter, const juce::IIRCoefficients& c) noexcept
 {
     double widened[5];
     for (int i = 0; i < 5; ++i)
@@ -61,16 +61,13 @@ void SidechainFilter::processPair (SidechainFilter& fa, float* xa, SidechainFilt
     const Lanes lb0 = pair (la.b0, lb.b0), lb1 = pair (la.b1, lb.b1), lb2 = pair (la.b2, lb.b2);
     const Lanes la1 = pair (la.a1, lb.a1), la2 = pair (la.a2, lb.a2);
     Lanes x1 = pair (ha.x1, hb.x1), x2 = pair (ha.x2, hb.x2), y1 = pair (ha.y1, hb.y1), y2 = pair (ha.y2, hb.y2);
-    Lanes s1 = pair (la.s1, lb.s1), s2 = pair (la.s2, lb.s2);
+    Lanes u1 = pair (la.x1, lb.x1), u2 = pair (la.x2, lb.x2), v1 = pair (la.y1, lb.y1), v2 = pair (la.y2, lb.y2);
 
     for (int i = 0; i < n; ++i)
     {
         const Lanes x = pair (static_cast<double> (xa[i]), static_cast<double> (xb[i]));
         const Lanes h = DcExactHighPass::step (x, hb0, ha1, ha2, x1, x2, y1, y2);
-        // Biquad::process
-        const Lanes y = lb0 * h + s1;
-        s1 = lb1 * h - la1 * y + s2;
-        s2 = lb2 * h - la2 * y;
+        const Lanes y = DirectBiquad<double>::step (h, lb0, lb1, lb2, la1, la2, u1, u2, v1, v2);
         xa[i] = static_cast<float> (y[0]);
         xb[i] = static_cast<float> (y[1]);
     }
@@ -79,6 +76,8 @@ void SidechainFilter::processPair (SidechainFilter& fa, float* xa, SidechainFilt
     fa.highPass.x2 = x2[0], fb.highPass.x2 = x2[1];
     fa.highPass.y1 = y1[0], fb.highPass.y1 = y1[1];
     fa.highPass.y2 = y2[0], fb.highPass.y2 = y2[1];
-    fa.lowPass.s1 = s1[0], fb.lowPass.s1 = s1[1];
-    fa.lowPass.s2 = s2[0], fb.lowPass.s2 = s2[1];
+    fa.lowPass.x1 = u1[0], fb.lowPass.x1 = u1[1];
+    fa.lowPass.x2 = u2[0], fb.lowPass.x2 = u2[1];
+    fa.lowPass.y1 = v1[0], fb.lowPass.y1 = v1[1];
+    fa.lowPass.y2 = v2[0], fb.lowPass.y2 = v2[1];
 }

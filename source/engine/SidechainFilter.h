@@ -50,7 +50,9 @@ public:
         static T step (T x, T b0, T a1, T a2, T& x1, T& x2, T& y1, T& y2) noexcept
         {
             const T v = b0 * ((x - x1) - (x1 - x2));
-            const T y = v - a1 * y1 - a2 * y2;
+            // Grouped so that the newest output feeds back through one multiply and one
+            // subtraction (the loop waits on it before the next sample).
+            const T y = (v - a2 * y2) - a1 * y1;
             x2 = x1;
             x1 = x;
             y2 = y1;
@@ -62,5 +64,5 @@ public:
     // Only the audio thread touches these. Double precision, so that decaying state stays far
     // from the float range where it would be heard as signal.
     DcExactHighPass highPass;
-    Biquad<double> lowPass;
+    DirectBiquad<double> lowPass;
 };

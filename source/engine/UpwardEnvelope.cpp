@@ -1,5 +1,7 @@
 #include "UpwardEnvelope.h"
 
+#include <algorithm>
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 
@@ -42,22 +44,54 @@ void UpwardEnvelope::processAlongside (GainBallistics& downward, float* downGain
     const float a = downward.attackCoefficient, r = downward.releaseCoefficient;
     const int reload = downward.holdSamples;
 
-    for (int i = 0; i < n; ++i)
+    auto downStep = [&] (int i)
     {
         d = GainBallistics::step (d, downGains[i], downCounter, a, r, reload);
         downGains[i] = d;
+    };
 
-        const float gateTarget = gates[i];
-        int stepped = counter;
-        const float moved = GainBallistics::step (s, g[i], stepped, a, r + (a - r) * (1.0f - open), reload);
-        const bool follows = gateTarget > 0.0f;
-        s = follows ? moved : s;
-        counter = follows ? stepped : counter;
-        const bool capped = s > ceilings[i];
-        s = capped ? ceilings[i] : s;
-        counter = capped ? reload : counter;
-        open += (gateTarget - open) * (gateTarget > open ? a : r);
-        g[i] = 1.0f + (s - 1.0f) * open;
+    // Most of the time the boost rests: no boost asked, nothing above it to cap, and the gate
+    // either fully open and asked to stay so, or fully closed and asked to stay so. Then a group
+    // of samples changes nothing but the hold's count (while open) and gives unity, exactly as
+    // the step below would, and only the downward envelope runs.
+    constexpr int group = 16;
+    for (int start = 0; start < n; start += group)
+    {
+        const int end = std::min (start + group, n);
+        const bool open1 = juce::exactlyEqual (open, 1.0f) && juce::exactlyEqual (s, 1.0f);
+        const bool closed = juce::exactlyEqual (open, 0.0f);
+        bool rests = open1 || closed;
+        for (int i = start; i < end && rests; ++i)
+            rests = open1 ? (juce::exactlyEqual (g[i], 1.0f) && juce::exactlyEqual (gates[i], 1.0f) && ceilings[i] >= 1.0f)
+                          : (juce::exactlyEqual (gates[i], 0.0f) && s <= ceilings[i]);
+        if (rests)
+        {
+            for (int i = start; i < end; ++i)
+            {
+                downStep (i);
+                g[i] = 1.0f;
+            }
+            if (open1)
+                counter = std::max (0, counter - (end - start));
+            continue;
+        }
+
+        for (int i = start; i < end; ++i)
+        {
+            downStep (i);
+
+            const float gateTarget = gates[i];
+            int stepped = counter;
+            const float moved = GainBallistics::step (s, g[i], stepped, a, r + (a - r) * (1.0f - open), reload);
+            const bool follows = gateTarget > 0.0f;
+            s = follows ? moved : s;
+            counter = follows ? stepped : counter;
+            const bool capped = s > ceilings[i];
+            s = capped ? ceilings[i] : s;
+            counter = capped ? reload : counter;
+            open += (gateTarget - open) * (gateTarget > open ? a : r);
+            g[i] = 1.0f + (s - 1.0f) * open;
+        }
     }
 
     boost = s;
