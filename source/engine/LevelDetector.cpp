@@ -101,6 +101,46 @@ void LevelDetector::kWeight (const float* x, int n) noexcept
         y[i] = static_cast<double> (kShelf.processSnapped (kHighPass.processSnapped (x[i])));
 }
 
+// Both detectors' K-weighting in one pass, one vector lane each: the same arithmetic as
+// kWeight() on each, bit for bit, while the two chains of dependent samples overlap.
+void LevelDetector::kWeightPair (LevelDetector& a, const float* xa, LevelDetector& b, const float* xb, int n) noexcept
+{
+    using Lanes = float __attribute__ ((vector_size (8)));
+    const auto& ha = a.kHighPass;
+    const auto& hb = b.kHighPass;
+    const auto& sa = a.kShelf;
+    const auto& sb = b.kShelf;
+    const Lanes hb0 { ha.b0, hb.b0 }, hb1 { ha.b1, hb.b1 }, hb2 { ha.b2, hb.b2 }, ha1 { ha.a1, hb.a1 }, ha2 { ha.a2, hb.a2 };
+    const Lanes sb0 { sa.b0, sb.b0 }, sb1 { sa.b1, sb.b1 }, sb2 { sa.b2, sb.b2 }, sa1 { sa.a1, sb.a1 }, sa2 { sa.a2, sb.a2 };
+    Lanes h1 { ha.s1, hb.s1 }, h2 { ha.s2, hb.s2 }, k1 { sa.s1, sb.s1 }, k2 { sa.s2, sb.s2 };
+    const Lanes low { -1.0e-8f, -1.0e-8f }, high { 1.0e-8f, 1.0e-8f }, zero {};
+
+    // Biquad::processSnapped, lane by lane.
+    auto snapped = [&] (Lanes x, Lanes b0, Lanes b1, Lanes b2, Lanes a1, Lanes a2, Lanes& s1, Lanes& s2)
+    {
+        Lanes y = b0 * x + s1;
+        y = (y < low || y > high) ? y : zero;
+        s1 = b1 * x - a1 * y + s2;
+        s2 = b2 * x - a2 * y;
+        return y;
+    };
+
+    double* ya = a.scratch.getWritePointer (0);
+    double* yb = b.scratch.getWritePointer (0);
+    for (int i = 0; i < n; ++i)
+    {
+        const Lanes h = snapped (Lanes { xa[i], xb[i] }, hb0, hb1, hb2, ha1, ha2, h1, h2);
+        const Lanes y = snapped (h, sb0, sb1, sb2, sa1, sa2, k1, k2);
+        ya[i] = static_cast<double> (y[0]);
+        yb[i] = static_cast<double> (y[1]);
+    }
+
+    a.kHighPass.s1 = h1[0], b.kHighPass.s1 = h1[1];
+    a.kHighPass.s2 = h2[0], b.kHighPass.s2 = h2[1];
+    a.kShelf.s1 = k1[0], b.kShelf.s1 = k1[1];
+    a.kShelf.s2 = k2[0], b.kShelf.s2 = k2[1];
+}
+
 void LevelDetector::processLoud (float* x, int n) noexcept
 {
     // Sized for the prepared block; the engine never hands over more.
@@ -155,8 +195,7 @@ void LevelDetector::processPair (LevelDetector& a, float* xa, LevelDetector& b, 
     if (a.mode == loud)
     {
         n = juce::jmin (n, a.scratch.getNumSamples(), b.scratch.getNumSamples());
-        a.kWeight (xa, n);
-        b.kWeight (xb, n);
+        kWeightPair (a, xa, b, xb, n);
         const double* ya = a.scratch.getReadPointer (0);
         const double* yb = b.scratch.getReadPointer (0);
         auto wa = a.openWindow(), wb = b.openWindow();
