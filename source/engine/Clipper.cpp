@@ -1,5 +1,4 @@
 #include "Clipper.h"
-#include "FastMath.h"
 #include "VectorClones.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -9,19 +8,21 @@
 namespace
 {
 // tanh without a library call and without branches, so that the soft clipper's loop
-// vectorises: a [7/6] Pade approximant below |x| = 2.5 (error under 1.5e-7), and
-// (1 - t) / (1 + t) with t = exp(-2|x|) above.
+// vectorises: one odd [13/6] rational function of the input clamped to +-7.9053 (beyond which
+// tanh rounds to 1 in single precision), within 4e-7 of tanh everywhere (-128 dB) and never above
+// 1 in magnitude. One division per sample, no exponential.
 inline float tanhApprox (float x) noexcept
 {
-    const float lo = x < -10.0f ? -10.0f : x;
-    const float xc = lo > 10.0f ? 10.0f : lo;
-    const float ax = std::fabs (xc);
+    constexpr float edge = 7.90531110763549805f;
+    const float lo = x < -edge ? -edge : x;
+    const float xc = lo > edge ? edge : lo;
     const float x2 = xc * xc;
-    const float pade = xc * (135135.0f + x2 * (17325.0f + x2 * (378.0f + x2)))
-                       / (135135.0f + x2 * (62370.0f + x2 * (3150.0f + 28.0f * x2)));
-    const float t = FastMath::exp2 (-2.88539008f * ax);
-    const float tail = std::copysign ((1.0f - t) / (1.0f + t), xc);
-    return ax < 2.5f ? pade : tail;
+    const float p = xc * (4.89352455891786e-03f + x2 * (6.37261928875436e-04f + x2 * (1.48572235717979e-05f
+                    + x2 * (5.12229709037114e-08f + x2 * (-8.60467152213735e-11f + x2 * (2.00018790482477e-13f
+                    + x2 * -2.76076847742355e-16f))))));
+    const float q = 4.89352518554385e-03f + x2 * (2.26843463243900e-03f + x2 * (1.18534705686654e-04f
+                    + x2 * 1.19825839466702e-06f));
+    return p / q;
 }
 
 VANTOREL_VECTOR_CLONES

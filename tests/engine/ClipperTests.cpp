@@ -54,7 +54,7 @@ TEST (ClipperTest, SoftCurveFollowsTanhClosely)
     for (size_t i = 0; i < x.size(); ++i)
     {
         const double exact = std::tanh ((double) x[i]);
-        ASSERT_NEAR (y[i], exact, 3.0e-7) << x[i];
+        ASSERT_NEAR (y[i], exact, 4.0e-7) << x[i]; // the rational approximation's bound, -128 dB
         ASSERT_LE (std::abs (y[i]), 1.0f);
         if (std::abs (x[i]) > 0.0f && std::abs (x[i]) < 1.0e-3f)
         {
