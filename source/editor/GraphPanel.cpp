@@ -1,6 +1,7 @@
 #include "GraphPanel.h"
 #include "CurrentValue.h"
 #include "Layout.h"
+#include "SplitPictureCache.h"
 #include "parameters/ParameterTable.h"
 
 #include "BinaryData.h"
@@ -21,8 +22,9 @@ GraphPanel::GraphPanel (juce::AudioProcessorValueTreeState& t, bool darkTheme) :
     // Hovering and clicking pass through the picture to whatever lies below it.
     pictureComponent.setInterceptsMouseClicks (false, false);
     // The picture is scaled from its full size only when the window size or theme changes; every
-    // other repaint (the graph behind it refreshes 60 times a second) reuses the scaled copy.
-    pictureComponent.setBufferedToImage (true);
+    // other repaint (the graph behind it refreshes 60 times a second) reuses the scaled copy,
+    // blending only its translucent band.
+    pictureComponent.setCachedComponentImage (new SplitPictureCache (pictureComponent));
     showTheme (darkTheme);
 
     themeButton.setButtonText ({});

@@ -1,4 +1,5 @@
 #include "WaveformDisplay.h"
+#include "DevicePixels.h"
 #include "VantorelLookAndFeel.h"
 
 #include <algorithm>
@@ -160,15 +161,6 @@ void WaveformDisplay::drawGainTrace (juce::Graphics& g, const std::vector<float>
 
 // Where this component's origin lands in device pixels, from its place in the top-level
 // component and the scale between that component's coordinates and the device's.
-juce::Point<float> WaveformDisplay::deviceOrigin (float deviceScale) const
-{
-    auto* top = getTopLevelComponent();
-    float transformScale = 1.0f;
-    for (auto* c = static_cast<const juce::Component*> (this); c != nullptr; c = c->getParentComponent())
-        transformScale *= std::sqrt (std::abs (c->getTransform().getDeterminant()));
-    return top->getLocalPoint (this, juce::Point<float>()) * (deviceScale / transformScale);
-}
-
 // Sets up a context on a device-sized image as the one painting this component is set up:
 // each component's transform and position from the top level down, so that every coordinate
 // goes through the same arithmetic and the pixels come out the same.
@@ -199,7 +191,7 @@ void WaveformDisplay::paint (juce::Graphics& g)
 {
     const auto c = colours();
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const auto origin = deviceOrigin (scale);
+    const auto origin = ::deviceOrigin (*this, scale);
     const float view[4] { lowerThreshold, upperThreshold, viewBottomDb, viewTopDb };
     const std::vector<float>* now[5] { &inputHistory, &outputHistory, &loudnessHistory, &gainReductionHistory, &gainIncreaseHistory };
 

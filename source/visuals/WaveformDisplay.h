@@ -54,7 +54,6 @@ private:
     std::unique_ptr<Drawn> drawn;
     void paintBackdrop (juce::Graphics&, const Colours&) const;
     void paintTraces (juce::Graphics&, const Colours&) const;
-    juce::Point<float> deviceOrigin (float deviceScale) const;
     void placeLikeOnScreen (juce::Graphics&, float deviceScale) const;
     juce::Path curve (const std::vector<float>& values, float w, float h, float offsetDb, float sign) const;
     void drawLevelTrace (juce::Graphics&, const std::vector<float>& values, juce::Colour line, juce::Colour fill,
