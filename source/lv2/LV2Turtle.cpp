@@ -26,20 +26,18 @@ constexpr int firstParameterPort = enabledPort + 1;
 const std::string pluginUri = JucePlugin_LV2URI;
 const std::string uiUri = pluginUri + ":UI";
 
-// The shortest decimal that reads back as the same float, so that hosts see the VST3's numbers.
+// The shortest decimal (without exponent, which lilv's preset reader does not take) that reads
+// back as the same float, so that hosts see the VST3's numbers.
 std::string number (float value)
 {
-    char text[32];
-    for (int digits = 1; digits <= 9; ++digits)
+    char text[64];
+    for (int decimals = 1; decimals <= 12; ++decimals)
     {
-        std::snprintf (text, sizeof (text), "%.*g", digits, static_cast<double> (value));
+        std::snprintf (text, sizeof (text), "%.*f", decimals, static_cast<double> (value));
         if (juce::exactlyEqual (std::strtof (text, nullptr), value))
             break;
     }
-    std::string out (text);
-    if (out.find_first_of (".e") == std::string::npos)
-        out += ".0";
-    return out;
+    return text;
 }
 
 std::string quoted (const juce::String& text)
