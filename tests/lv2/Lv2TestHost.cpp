@@ -220,12 +220,12 @@ std::string Instance::saveState()
     return result;
 }
 
-bool Instance::restoreState (const std::string& text)
+bool Instance::restoreState (const std::string& text, bool withPorts)
 {
     LilvState* state = lilv_state_new_from_string (world.world, &world.urids.mapFeature, text.c_str());
     if (state == nullptr)
         return false;
-    lilv_state_restore (state, instance, setPortValue, this, 0, nullptr);
+    lilv_state_restore (state, instance, withPorts ? setPortValue : nullptr, this, 0, nullptr);
     lilv_state_free (state);
     return true;
 }

@@ -72,9 +72,12 @@ public:
 
     // The state as a session file holds it (lilv's Turtle text), and its restoration.
     std::string saveState();
-    bool restoreState (const std::string& text);
+    // withPorts false: only the plug-in's own state, as a host restoring a chunk does.
+    bool restoreState (const std::string& text, bool withPorts = true);
     // A preset of the bundle, found by its label, applied through lilv.
     bool applyPreset (const std::string& label);
+
+    LilvInstance* lilvInstance() const noexcept { return instance; }
 
     std::vector<float> controls; // by port index
 
