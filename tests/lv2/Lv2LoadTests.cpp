@@ -9,14 +9,14 @@ using namespace Lv2Test;
 
 namespace
 {
-// Runs silent blocks until the latency port has held one value for 200 ms: the plug-in announces
-// a new latency from its message thread, as hosts want it, a few milliseconds after the change.
+// Runs silent blocks until the latency port has held one value for 300 ms: the plug-in announces
+// a new latency from its message thread (every 20 ms), as hosts want it, after the change.
 float settledLatency (Instance& plugin)
 {
     juce::AudioBuffer<float> silence (2, 256);
     float last = -1.0f;
     int sameFor = 0;
-    for (int round = 0; round < 300 && sameFor < 20; ++round)
+    for (int round = 0; round < 300 && sameFor < 30; ++round)
     {
         silence.clear();
         plugin.process (silence, 256);
