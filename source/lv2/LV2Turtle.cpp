@@ -1,0 +1,279 @@
+// Writes the LV2 bundle's description (manifest.ttl, dsp.ttl, presets.ttl) from the parameter
+// table and the factory preset document, after JUCE's helper has written ui.ttl:
+//   vantorel-lv2-turtle BUNDLE_DIR BINARY_FILE_NAME
+// The ports are those of JUCE's LV2 client built with JUCE_LV2_CONTROL_PORTS=1
+// (cmake/juce-lv2-client.patch): the audio ports, then the atom input and output, latency,
+// free-wheeling and enabled ports, then one control input port per parameter in table order.
+#include "parameters/ParameterTable.h"
+#include "presets/FactoryPresets.h"
+#include "processor/PluginProcessor.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+namespace
+{
+constexpr int numAudioInputs = 2, numAudioOutputs = 2;
+constexpr int atomInputPort = numAudioInputs + numAudioOutputs;
+constexpr int atomOutputPort = atomInputPort + 1, latencyPort = atomInputPort + 2;
+constexpr int freeWheelingPort = atomInputPort + 3, enabledPort = atomInputPort + 4;
+constexpr int firstParameterPort = enabledPort + 1;
+
+const std::string pluginUri = JucePlugin_LV2URI;
+const std::string uiUri = pluginUri + ":UI";
+
+// The shortest decimal (without exponent, which lilv's preset reader does not take) that reads
+// back as the same float, so that hosts see the VST3's numbers.
+std::string number (float value)
+{
+    char text[64];
+    for (int decimals = 1; decimals <= 12; ++decimals)
+    {
+        std::snprintf (text, sizeof (text), "%.*f", decimals, static_cast<double> (value));
+        if (juce::exactlyEqual (std::strtof (text, nullptr), value))
+            break;
+    }
+    return text;
+}
+
+std::string quoted (const juce::String& text)
+{
+    std::string out = "\"";
+    for (const char c : text.toStdString())
+    {
+        if (c == '"' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+const char* unitUri (Parameters::Unit unit)
+{
+    switch (unit)
+    {
+        case Parameters::Unit::decibels: return "units:db";
+        case Parameters::Unit::milliseconds: return "units:ms";
+        case Parameters::Unit::percent: return "units:pc";
+        case Parameters::Unit::hertz: return "units:hz";
+        case Parameters::Unit::none: break;
+    }
+    return nullptr;
+}
+
+const char* const prefixes =
+    "@prefix atom:  <http://lv2plug.in/ns/ext/atom#> .\n"
+    "@prefix bufs:  <http://lv2plug.in/ns/ext/buf-size#> .\n"
+    "@prefix doap:  <http://usefulinc.com/ns/doap#> .\n"
+    "@prefix foaf:  <http://xmlns.com/foaf/0.1/> .\n"
+    "@prefix lv2:   <http://lv2plug.in/ns/lv2core#> .\n"
+    "@prefix opts:  <http://lv2plug.in/ns/ext/options#> .\n"
+    "@prefix patch: <http://lv2plug.in/ns/ext/patch#> .\n"
+    "@prefix pg:    <http://lv2plug.in/ns/ext/port-groups#> .\n"
+    "@prefix pprop: <http://lv2plug.in/ns/ext/port-props#> .\n"
+    "@prefix pset:  <http://lv2plug.in/ns/ext/presets#> .\n"
+    "@prefix rdf:   <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
+    "@prefix rdfs:  <http://www.w3.org/2000/01/rdf-schema#> .\n"
+    "@prefix rsz:   <http://lv2plug.in/ns/ext/resize-port#> .\n"
+    "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
+    "@prefix time:  <http://lv2plug.in/ns/ext/time#> .\n"
+    "@prefix ui:    <http://lv2plug.in/ns/extensions/ui#> .\n"
+    "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n"
+    "@prefix urid:  <http://lv2plug.in/ns/ext/urid#> .\n\n";
+
+void writeParameterPort (std::ostream& os, const Parameters::Spec& spec, int index)
+{
+    using Parameters::Kind;
+    os << "\t] , [\n"
+          "\t\ta lv2:InputPort , lv2:ControlPort ;\n"
+          "\t\tlv2:index " << index << " ;\n"
+          "\t\tlv2:symbol \"" << spec.id << "\" ;\n"
+          "\t\tlv2:name " << quoted (spec.name) << " ;\n"
+          "\t\tlv2:default " << number (spec.defaultValue) << " ;\n"
+          "\t\tlv2:minimum " << number (spec.minimum) << " ;\n"
+          "\t\tlv2:maximum " << number (spec.maximum) << " ;\n";
+    if (const auto* unit = unitUri (spec.unit))
+        os << "\t\tunits:unit " << unit << " ;\n";
+    if (spec.kind == Kind::toggle)
+        os << "\t\tlv2:portProperty lv2:toggled ;\n";
+    if (spec.kind == Kind::choice)
+    {
+        // Labelled as the editor's buttons are.
+        os << "\t\tlv2:portProperty lv2:integer , lv2:enumeration ;\n\t\tlv2:scalePoint";
+        for (int i = 0; i < spec.choices.count; ++i)
+            os << (i == 0 ? " [\n" : " , [\n")
+               << "\t\t\trdfs:label " << quoted (spec.choices.buttonNames[i]) << " ;\n"
+               << "\t\t\trdf:value " << number (spec.minimum + static_cast<float> (i)) << " ;\n\t\t]";
+        os << " ;\n";
+    }
+    if (spec.changesLatency)
+        os << "\t\tlv2:portProperty pprop:causesArtifacts ;\n";
+}
+
+void writeAudioPort (std::ostream& os, bool input, int channel)
+{
+    const int index = input ? channel : numAudioInputs + channel;
+    os << (index == 0 ? "" : "\t] , [\n")
+       << "\t\ta " << (input ? "lv2:InputPort" : "lv2:OutputPort") << " , lv2:AudioPort ;\n"
+       << "\t\tlv2:index " << index << " ;\n"
+       << "\t\tlv2:symbol \"" << (input ? "audio_in_" : "audio_out_") << channel + 1 << "\" ;\n"
+       << "\t\tlv2:name \"" << (input ? "Audio In " : "Audio Out ") << channel + 1 << "\" ;\n"
+       << "\t\tpg:group <" << pluginUri << (input ? ":input_group_1" : ":output_group_1") << "> ;\n"
+       << "\t\tlv2:designation pg:" << (channel == 0 ? "left" : "right") << " ;\n";
+}
+
+std::string dspTurtle()
+{
+    std::ostringstream os;
+    os << prefixes
+       << "<" << pluginUri << ":input_group_1>\n\ta pg:InputGroup , pg:StereoGroup ;\n"
+          "\tlv2:name \"Input\" ;\n\tlv2:symbol \"input_group_1\" .\n\n"
+       << "<" << pluginUri << ":output_group_1>\n\ta pg:OutputGroup , pg:StereoGroup ;\n"
+          "\tlv2:name \"Output\" ;\n\tlv2:symbol \"output_group_1\" .\n\n"
+       << "<" << pluginUri << ">\n"
+          "\ta lv2:Plugin , lv2:CompressorPlugin ;\n"
+          "\tui:ui <" << uiUri << "> ;\n"
+          "\tdoap:name \"" JucePlugin_Name "\" ;\n"
+          "\tlv2:minorVersion 1 ;\n\tlv2:microVersion 0 ;\n"
+          "\tdoap:release [ a doap:Version ; doap:revision \"" JucePlugin_VersionString "\" ] ;\n"
+          // No foaf:mbox: the maker publishes no address, and an empty one would read as a file.
+          "\tdoap:maintainer [\n\t\ta foaf:Organization ;\n\t\tfoaf:name \"" JucePlugin_Manufacturer "\" ;\n"
+          "\t\tfoaf:homepage <" JucePlugin_ManufacturerWebsite "> ;\n\t] ;\n"
+          // Nothing is required: without a URID map or a maximum block length the plug-in
+          // falls back to its own (cmake/juce-lv2-client.patch).
+          "\tlv2:optionalFeature lv2:hardRTCapable , urid:map , opts:options , bufs:boundedBlockLength ;\n"
+          "\topts:supportedOption bufs:maxBlockLength ;\n"
+          "\tlv2:extensionData state:interface ;\n"
+          "\tpg:mainInput <" << pluginUri << ":input_group_1> ;\n"
+          "\tpg:mainOutput <" << pluginUri << ":output_group_1> ;\n"
+          "\tlv2:port [\n";
+    for (int c = 0; c < numAudioInputs; ++c)
+        writeAudioPort (os, true, c);
+    for (int c = 0; c < numAudioOutputs; ++c)
+        writeAudioPort (os, false, c);
+    os << "\t] , [\n"
+          "\t\ta lv2:InputPort , atom:AtomPort ;\n"
+          "\t\tatom:bufferType atom:Sequence ;\n\t\tatom:supports time:Position , patch:Message ;\n"
+          "\t\tlv2:designation lv2:control ;\n\t\trsz:minimumSize 9560 ;\n"
+          "\t\tlv2:index " << atomInputPort << " ;\n\t\tlv2:symbol \"in\" ;\n\t\tlv2:name \"In\" ;\n"
+          "\t\tlv2:portProperty lv2:connectionOptional ;\n"
+          "\t] , [\n"
+          "\t\ta lv2:OutputPort , atom:AtomPort ;\n"
+          "\t\tatom:bufferType atom:Sequence ;\n\t\tatom:supports patch:Message ;\n"
+          "\t\tlv2:designation lv2:control ;\n\t\trsz:minimumSize 9560 ;\n"
+          "\t\tlv2:index " << atomOutputPort << " ;\n\t\tlv2:symbol \"out\" ;\n\t\tlv2:name \"Out\" ;\n"
+          "\t\tlv2:portProperty lv2:connectionOptional ;\n"
+          "\t] , [\n"
+          "\t\ta lv2:OutputPort , lv2:ControlPort ;\n"
+          "\t\tlv2:index " << latencyPort << " ;\n\t\tlv2:symbol \"latency\" ;\n\t\tlv2:name \"Latency\" ;\n"
+          "\t\tlv2:designation lv2:latency ;\n\t\tunits:unit units:frame ;\n"
+          "\t\tlv2:portProperty lv2:reportsLatency , lv2:integer , lv2:connectionOptional , pprop:notOnGUI ;\n"
+          "\t] , [\n"
+          "\t\ta lv2:InputPort , lv2:ControlPort ;\n"
+          "\t\tlv2:index " << freeWheelingPort << " ;\n\t\tlv2:symbol \"freeWheeling\" ;\n\t\tlv2:name \"Free Wheeling\" ;\n"
+          "\t\tlv2:designation lv2:freeWheeling ;\n"
+          "\t\tlv2:default 0.0 ;\n\t\tlv2:minimum 0.0 ;\n\t\tlv2:maximum 1.0 ;\n"
+          "\t\tlv2:portProperty lv2:toggled , lv2:connectionOptional , pprop:notOnGUI ;\n"
+          // The host's bypass: the plug-in's own latency-true, crossfaded bypass.
+          "\t] , [\n"
+          "\t\ta lv2:InputPort , lv2:ControlPort ;\n"
+          "\t\tlv2:index " << enabledPort << " ;\n\t\tlv2:symbol \"enabled\" ;\n\t\tlv2:name \"Enabled\" ;\n"
+          "\t\tlv2:designation lv2:enabled ;\n"
+          "\t\tlv2:default 1.0 ;\n\t\tlv2:minimum 0.0 ;\n\t\tlv2:maximum 1.0 ;\n"
+          "\t\tlv2:portProperty lv2:toggled , lv2:connectionOptional , pprop:notOnGUI ;\n";
+    for (int i = 0; i < Parameters::count; ++i)
+        writeParameterPort (os, Parameters::table[i], firstParameterPort + i);
+    os << "\t] .\n";
+    return os.str();
+}
+
+std::string presetUri (const juce::String& name)
+{
+    std::string slug;
+    for (const char c : name.toLowerCase().toStdString())
+        slug += std::isalnum (static_cast<unsigned char> (c)) ? c : '-';
+    return pluginUri + ":preset:" + slug;
+}
+
+// Each factory preset as the editor's preset bar applies it: only the parameters it lists, at the
+// values the parameters take after the bar has set them.
+std::string presetsTurtle (const std::vector<PresetEntry>& presets)
+{
+    std::ostringstream os;
+    os << prefixes;
+    for (const auto& preset : presets)
+    {
+        VantorelAudioProcessor processor;
+        FactoryPresets::apply (preset, processor.apvts);
+        os << "<" << presetUri (preset.name) << ">\n"
+              "\ta pset:Preset ;\n"
+              "\tlv2:appliesTo <" << pluginUri << "> ;\n"
+              "\trdfs:label " << quoted (preset.name) << " ;\n"
+              "\tlv2:port";
+        bool first = true;
+        for (const auto& spec : Parameters::table)
+        {
+            if (! preset.parameters.hasProperty (spec.id))
+                continue;
+            const auto* parameter = processor.apvts.getParameter (spec.id);
+            os << (first ? " [\n" : " , [\n")
+               << "\t\tlv2:symbol \"" << spec.id << "\" ;\n"
+               << "\t\tpset:value " << number (parameter->convertFrom0to1 (parameter->getValue())) << " ;\n\t]";
+            first = false;
+        }
+        os << " .\n\n";
+    }
+    return os.str();
+}
+
+std::string manifestTurtle (const std::vector<PresetEntry>& presets, const std::string& binary)
+{
+    std::ostringstream os;
+    os << prefixes
+       << "<" << pluginUri << ">\n\ta lv2:Plugin , lv2:CompressorPlugin ;\n"
+          "\tlv2:binary <" << binary << "> ;\n\trdfs:seeAlso <dsp.ttl> .\n\n"
+       << "<" << uiUri << ">\n\ta ui:X11UI ;\n"
+          "\tlv2:binary <" << binary << "> ;\n\trdfs:seeAlso <ui.ttl> .\n\n";
+    for (const auto& preset : presets)
+        os << "<" << presetUri (preset.name) << ">\n\ta pset:Preset ;\n"
+              "\tlv2:appliesTo <" << pluginUri << "> ;\n"
+              "\trdfs:label " << quoted (preset.name) << " ;\n"
+              "\trdfs:seeAlso <presets.ttl> .\n\n";
+    return os.str();
+}
+
+bool writeFile (const std::string& path, const std::string& text)
+{
+    std::ofstream out (path, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (! out)
+        std::cerr << "vantorel-lv2-turtle: cannot write " << path << "\n";
+    return static_cast<bool> (out);
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    if (argc != 3)
+    {
+        std::cerr << "usage: vantorel-lv2-turtle BUNDLE_DIR BINARY_FILE_NAME\n";
+        return 2;
+    }
+    const juce::ScopedJuceInitialiser_GUI juce;
+    const std::string bundle = argv[1], binary = argv[2];
+    const auto presets = FactoryPresets::embedded();
+    if (presets.empty())
+    {
+        std::cerr << "vantorel-lv2-turtle: no factory presets\n";
+        return 1;
+    }
+    const bool ok = writeFile (bundle + "/dsp.ttl", dspTurtle())
+                    && writeFile (bundle + "/presets.ttl", presetsTurtle (presets))
+                    && writeFile (bundle + "/manifest.ttl", manifestTurtle (presets, binary));
+    return ok ? 0 : 1;
+}
