@@ -55,6 +55,7 @@ void DynamicsEngine::prepare (double newSampleRate, int newMaximumBlockSize)
     detector.mode = settings.detectorMode.load();
     detector.prepare (sampleRate, maximumBlockSize);
     upwardDetector.mode = detector.mode;
+    upwardDetector.ringFitsWindows = true;
     upwardDetector.prepare (sampleRate, maximumBlockSize);
 
     ballistics.sampleRate = sampleRate;

@@ -6,7 +6,8 @@ void LevelDetector::prepare (double newSampleRate, int maximumBlockSize)
 {
     sampleRate = newSampleRate;
 
-    const int h = juce::jmax (1, juce::roundToInt (sampleRate * static_cast<double> (0.1f)));
+    const int h = ringFitsWindows ? juce::jmax (samplesFor (rmsWindow), samplesFor (loudWindow))
+                                  : juce::jmax (1, juce::roundToInt (sampleRate * static_cast<double> (0.1f)));
     if (history.getNumSamples() != h || history.getNumChannels() != 1)
         history.setSize (1, h, false, false, false);
     scratch.setSize (1, juce::jmax (1, maximumBlockSize), false, false, false);
@@ -17,6 +18,13 @@ void LevelDetector::prepare (double newSampleRate, int maximumBlockSize)
     configure();
 }
 
+int LevelDetector::samplesFor (float windowMs) const noexcept
+{
+    if (sampleRate <= 0.0)
+        return 1;
+    return juce::jmax (1, static_cast<int> (std::nearbyint (static_cast<double> (windowMs * 0.001f) * sampleRate)));
+}
+
 void LevelDetector::configure() noexcept
 {
     history.clear();
@@ -24,14 +32,8 @@ void LevelDetector::configure() noexcept
     runningSum = 0.0;
     nonZeroSquares = 0;
 
-    const float windowMs = mode == loud ? loudWindow : rmsWindow;
-    if (sampleRate <= 0.0)
-        window = 1;
-    else
-    {
-        const double samples = static_cast<double> (windowMs * 0.001f) * sampleRate;
-        window = juce::jlimit (1, juce::jmax (1, history.getNumSamples()), static_cast<int> (std::nearbyint (samples)));
-    }
+    const int samples = samplesFor (mode == loud ? loudWindow : rmsWindow);
+    window = sampleRate <= 0.0 ? 1 : juce::jlimit (1, juce::jmax (1, history.getNumSamples()), samples);
 
     peakState = 0.0f;
     if (sampleRate > 0.0)

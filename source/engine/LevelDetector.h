@@ -20,6 +20,9 @@ public:
     float loudWindow = 50.0f;  // ms
     float peakRelease = 10.0f; // ms
     int mode = peak;
+    // The ring holds 100 ms unless this is set before prepare(): then just the longest window
+    // either mode uses (the same windows, in a third of the memory).
+    bool ringFitsWindows = false;
 
     void prepare (double newSampleRate, int maximumBlockSize);
     void configure() noexcept;
@@ -29,6 +32,8 @@ public:
     static void processPair (LevelDetector& a, float* xa, LevelDetector& b, float* xb, int n) noexcept;
 
     int getWindow() const noexcept { return window; }
+    // A window's length in samples at the prepared rate (at least 1).
+    int samplesFor (float windowMs) const noexcept;
     int getHistoryLength() const noexcept { return history.getNumSamples(); }
     double getRunningSum() const noexcept { return runningSum; }
     float getPeakCoefficient() const noexcept { return peakCoefficient; }

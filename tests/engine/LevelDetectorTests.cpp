@@ -140,3 +140,29 @@ TEST (LevelDetectorTest, PairIsBitIdenticalToEachAloneInEveryMode)
         EXPECT_EQ (b.getRunningSum(), aloneB.getRunningSum());
     }
 }
+
+// A ring cut to the longest window changes nothing heard: in every mode the detector reads
+// exactly as with the 100 ms ring, at rates where the windows round differently.
+TEST (LevelDetector, RingCutToTheWindowsReadsTheSame)
+{
+    for (const double rate : { 44100.0, 48000.0, 88200.0, 96000.0, 22050.0 })
+        for (const int mode : { (int) LevelDetector::rms, (int) LevelDetector::peak, (int) LevelDetector::loud })
+        {
+            auto full = preparedDetector (mode, rate);
+            LevelDetector cut;
+            cut.mode = mode;
+            cut.ringFitsWindows = true;
+            cut.prepare (rate, 512);
+            EXPECT_EQ (cut.getWindow(), full.getWindow()) << rate;
+            EXPECT_LT (cut.getHistoryLength(), full.getHistoryLength()) << rate;
+            EXPECT_EQ (cut.getHistoryLength(), cut.samplesFor (cut.loudWindow)) << rate;
+
+            auto x = TestSignals::sineSamples (rate, 997.0, (int) rate / 4);
+            for (size_t i = 0; i < x.size(); ++i)
+                x[i] *= (i / 1000) % 3 == 0 ? 0.05f : 0.8f;
+            auto y = x;
+            runInBlocks (full, x);
+            runInBlocks (cut, y);
+            ASSERT_EQ (x, y) << rate << " Hz, mode " << mode;
+        }
+}
