@@ -3,6 +3,7 @@
 #include "parameters/ParameterTable.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -16,8 +17,9 @@ float realValueOf (juce::AudioProcessorParameter& p)
 }
 } // namespace
 
-EngineMirror::EngineMirror (juce::AudioPluginInstance& plugin, double sampleRate, int blockSize)
-    : engine (std::make_unique<DynamicsEngine> (Parameters::defaultEngineSettings()))
+EngineMirror::EngineMirror (juce::AudioPluginInstance& plugin, double sampleRate, int blockSize, int channels)
+    : engine (std::make_unique<DynamicsEngine> (Parameters::defaultEngineSettings())),
+      work (channels, blockSize)
 {
     for (auto* id : Parameters::ids)
         if (auto* p = PluginHost::findParameter (plugin, id))
@@ -28,16 +30,32 @@ EngineMirror::EngineMirror (juce::AudioPluginInstance& plugin, double sampleRate
             else
                 Parameters::routeToEngine (*engine, id, value);
         }
+    engine->setBypassed (bypassed);
     // Prepared with the plug-in's settings in place, as the plug-in itself is.
     engine->prepare (sampleRate, blockSize);
 }
 
-void EngineMirror::process (juce::AudioBuffer<float>& block)
+void EngineMirror::process (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& pluginOutput, int n)
 {
-    if (bypassed)
-        return;
+    for (int ch = 0; ch < work.getNumChannels(); ++ch)
+        work.copyFrom (ch, 0, input, ch, 0, n);
+    juce::AudioBuffer<float> view (work.getArrayOfWritePointers(), work.getNumChannels(), 0, n);
+    {
+        juce::ScopedNoDenormals noDenormals; // as the plug-in processes
+        engine->process (view);
+    }
 
-    engine->process (block);
-    largestReduction = std::max (largestReduction, -20.0f * std::log10 (std::max (1.0e-5f, engine->feed.gainReduction.load())));
-    largestIncrease = std::max (largestIncrease, 20.0f * std::log10 (std::max (1.0f, engine->feed.gainIncrease.load())));
+    if (firstMismatch < 0)
+        for (int ch = 0; ch < work.getNumChannels(); ++ch)
+            if (std::memcmp (work.getReadPointer (ch), pluginOutput.getReadPointer (ch), sizeof (float) * (size_t) n) != 0)
+                for (int i = 0; i < n && firstMismatch < 0; ++i)
+                    if (std::memcmp (work.getReadPointer (ch) + i, pluginOutput.getReadPointer (ch) + i, sizeof (float)) != 0)
+                        firstMismatch = position + i;
+    position += n;
+
+    engine->feed.take (reading);
+    lastReduction = -20.0f * std::log10 (std::max (1.0e-5f, reading.gainReduction));
+    lastIncrease = 20.0f * std::log10 (std::max (1.0f, reading.gainIncrease));
+    largestReduction = std::max (largestReduction, lastReduction);
+    largestIncrease = std::max (largestIncrease, lastIncrease);
 }

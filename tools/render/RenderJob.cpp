@@ -1,0 +1,187 @@
+#include "RenderJob.h"
+#include "host/PluginHost.h"
+#include "parameters/ParameterTable.h"
+
+#include <filesystem>
+
+namespace
+{
+bool sameFile (const juce::File& a, const juce::File& b)
+{
+    std::error_code ec;
+    const std::filesystem::path pa (a.getFullPathName().toStdString()), pb (b.getFullPathName().toStdString());
+    if (std::filesystem::exists (pb, ec) && std::filesystem::equivalent (pa, pb, ec))
+        return true;
+    return std::filesystem::weakly_canonical (pa, ec) == std::filesystem::weakly_canonical (pb, ec);
+}
+
+// A choice or switch as its index, so that the host's text conversion is not involved.
+juce::String valueForHost (const juce::String& id, const juce::String& text)
+{
+    const auto* spec = Parameters::find (id);
+    if (spec == nullptr || spec->kind == Parameters::Kind::number)
+        return text;
+    if (spec->kind == Parameters::Kind::toggle)
+        return text.equalsIgnoreCase ("on") || text == "1" ? "1" : "0";
+    for (int k = 0; k < spec->choices.count; ++k)
+        if (text.equalsIgnoreCase (spec->choices.names[k]))
+            return juce::String (k);
+    return text;
+}
+} // namespace
+
+RenderJob::RenderJob (const RenderOptions& o, const juce::File& input, const juce::File& output)
+    : options (o)
+{
+    result.input = input;
+    result.output = output;
+    result.blockSize = o.blockSize;
+}
+
+RenderJob::~RenderJob() { finish(); }
+
+bool RenderJob::fail (const juce::String& message)
+{
+    result.ok = false;
+    result.error = message;
+    return false;
+}
+
+bool RenderJob::start()
+{
+    juce::String error;
+    if (! reader.open (result.input, error))
+        return fail (error);
+    if (sameFile (result.input, result.output))
+        return fail (result.output.getFullPathName() + ": the output would overwrite its input; refused");
+
+    result.channels = reader.channels();
+    result.sampleRate = reader.sampleRate();
+    result.frames = reader.lengthInFrames();
+    result.inputBits = reader.bitsPerSample();
+    result.inputFormat = reader.formatName();
+    result.outputFormat = options.format.isNotEmpty() ? options.format : OutputFile::formatOfExtension (result.output);
+    if (result.outputFormat.isEmpty())
+        result.outputFormat = "wav";
+    result.outputBits = options.bits == SampleFormat::pcm16 ? 16 : options.bits == SampleFormat::pcm24 ? 24
+                      : options.bits == SampleFormat::float32 ? 32 : result.inputBits;
+    if (result.outputFormat == "flac" && result.outputBits == 32)
+        result.outputBits = 24; // FLAC holds integers only
+    result.dithered = result.outputBits < 32 && result.outputBits < result.inputBits;
+
+    plugin = options.pluginUri.isNotEmpty() ? PluginHost::loadLv2Uri (options.pluginUri, result.sampleRate, options.blockSize, error)
+                                            : PluginHost::load (options.plugin, result.sampleRate, options.blockSize, error);
+    if (plugin == nullptr)
+        return fail (error);
+
+    for (const auto& id : options.parameterOrder)
+    {
+        auto* param = PluginHost::findParameter (*plugin, id);
+        if (param == nullptr || ! PluginHost::setParameterFromText (*param, valueForHost (id, options.parameters[id])))
+            return fail ("the plug-in did not take " + id + "=" + options.parameters[id]);
+    }
+    if (! PluginHost::prepare (*plugin, result.sampleRate, options.blockSize, result.channels))
+        return fail (result.input.getFullPathName() + ": the plug-in refused a " + (result.channels == 1 ? "mono" : "stereo") + " layout");
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    result.latency = plugin->getLatencySamples();
+
+    const auto description = plugin->getPluginDescription();
+    result.pluginName = options.pluginUri.isNotEmpty() ? options.pluginUri : options.plugin.getFullPathName();
+    result.pluginFormat = description.pluginFormatName;
+    result.pluginVersion = description.version;
+    for (auto* id : Parameters::ids)
+        if (auto* p = PluginHost::findParameter (*plugin, id))
+            result.settings.set (id, p->getCurrentValueAsText());
+    return true;
+}
+
+void RenderJob::run (const std::atomic<bool>& stop)
+{
+    const int channels = result.channels, blockSize = options.blockSize;
+    const juce::int64 frames = result.frames;
+    juce::String error;
+
+    OutputFile writer;
+    const auto seed = static_cast<std::uint32_t> (result.input.getFileName().hashCode64());
+    if (! writer.open (result.output, result.outputFormat, result.outputBits, result.dithered, seed, channels, result.sampleRate, error))
+        return (void) fail (error);
+
+    std::unique_ptr<EngineMirror> mirror;
+    if (options.pluginUri.isEmpty())
+        mirror = std::make_unique<EngineMirror> (*plugin, result.sampleRate, blockSize, channels);
+
+    LoudnessScan inScan (channels, result.sampleRate), outScan (channels, result.sampleRate);
+    juce::AudioBuffer<float> block (channels, blockSize), given (channels, blockSize);
+    juce::MidiBuffer midi;
+    juce::int64 readPosition = 0, written = 0;
+    int skip = result.latency; // the first 'latency' output samples come before the input's first
+    const auto started = juce::Time::getHighResolutionTicks();
+
+    while (written < frames)
+    {
+        if (stop.load (std::memory_order_relaxed))
+            return (void) fail (result.output.getFullPathName() + ": interrupted; nothing was written");
+
+        const int fresh = static_cast<int> (std::min<juce::int64> (blockSize, frames - readPosition));
+        if (fresh > 0 && ! reader.read (block, fresh, error))
+            return (void) fail (error);
+        for (int ch = 0; ch < channels; ++ch)
+            block.clear (ch, std::max (fresh, 0), blockSize - std::max (fresh, 0));
+        if (fresh > 0)
+        {
+            inScan.add (block, 0, fresh);
+            readPosition += fresh;
+        }
+        if (mirror != nullptr)
+            given.makeCopyOf (block, true);
+
+        plugin->processBlock (block, midi);
+        if (mirror != nullptr)
+            mirror->process (given, block, blockSize);
+
+        const int skipped = std::min (skip, blockSize);
+        skip -= skipped;
+        const int keep = static_cast<int> (std::min<juce::int64> (blockSize - skipped, frames - written));
+        if (keep > 0)
+        {
+            if (! writer.write (block, skipped, keep, error))
+                return (void) fail (error);
+            outScan.add (block, skipped, keep);
+            written += keep;
+        }
+        done.store ((double) written / (double) frames, std::memory_order_relaxed);
+    }
+    result.renderSeconds = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - started);
+
+    if (stop.load())
+        return (void) fail (result.output.getFullPathName() + ": interrupted; nothing was written");
+    if (! writer.commit (error))
+        return (void) fail (error);
+
+    result.in = inScan.figures();
+    result.out = outScan.figures();
+    result.shortTermIn = inScan.shortTermHistory();
+    result.shortTermOut = outScan.shortTermHistory();
+    if (mirror == nullptr)
+        result.readoutNote = "no gain readouts: not a Vantorel bundle";
+    else if (mirror->isBypassed())
+        result.bypassed = true, result.readoutNote = "bypassed";
+    else if (! mirror->matchesPlugin())
+        result.readoutNote = "no gain readouts: the engine copy's output differed from the plug-in's at sample "
+                             + juce::String (mirror->firstMismatchSample());
+    else
+    {
+        result.readouts = true;
+        result.largestReductionDb = mirror->largestReductionDb();
+        result.largestIncreaseDb = mirror->largestIncreaseDb();
+        result.readoutNote = "engine copy, its output identical to the plug-in's in every sample";
+    }
+    result.ok = true;
+}
+
+void RenderJob::finish()
+{
+    if (plugin != nullptr)
+        plugin->releaseResources();
+    plugin.reset();
+}
