@@ -50,14 +50,6 @@ bool hasKey (const juce::var& root, const juce::String& dotted)
     return true;
 }
 
-juce::StringArray leftovers (const juce::File& dir)
-{
-    juce::StringArray names;
-    for (const auto& f : dir.findChildFiles (juce::File::findFiles, true, "*", juce::File::FollowSymlinks::no))
-        if (f.getFileName().startsWith (".") || f.getFileName().contains (".part"))
-            names.add (f.getFullPathName());
-    return names;
-}
 } // namespace
 
 TEST (RenderBatch, ParallelRendersEqualSingleRunsAndTheJsonHasTheDocumentedKeys)

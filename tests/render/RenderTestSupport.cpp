@@ -24,8 +24,24 @@ Scratch::Scratch()
 
 Scratch::~Scratch() { dir.deleteRecursively(); }
 
-Run render (const std::vector<std::string>& args, const std::function<bool()>& interruptWhen)
+Run render (const std::vector<std::string>& args, const std::function<bool()>& interruptWhen,
+           const std::vector<std::string>& environment)
 {
+    std::vector<std::string> env (environment);
+    for (char** e = environ; *e != nullptr; ++e)
+    {
+        const std::string entry (*e);
+        bool replaced = false;
+        for (const auto& mine : environment)
+            replaced = replaced || entry.compare (0, mine.find ('=') + 1, mine, 0, mine.find ('=') + 1) == 0;
+        if (! replaced)
+            env.push_back (entry);
+    }
+    std::vector<char*> envp;
+    for (auto& e : env)
+        envp.push_back (e.data());
+    envp.push_back (nullptr);
+
     std::vector<std::string> all { VANTOREL_RENDER_PATH, "--plugin", VANTOREL_VST3_PATH };
     all.insert (all.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -40,7 +56,7 @@ Run render (const std::vector<std::string>& args, const std::function<bool()>& i
     posix_spawn_file_actions_adddup2 (&actions, 1, 2);
     pid_t pid = 0;
     Run run;
-    if (posix_spawn (&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+    if (posix_spawn (&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
         return run;
     posix_spawn_file_actions_destroy (&actions);
 
@@ -163,5 +179,13 @@ bool sameBytes (const juce::File& a, const juce::File& b)
 {
     juce::MemoryBlock x, y;
     return a.loadFileAsData (x) && b.loadFileAsData (y) && x == y;
+}
+juce::StringArray leftovers (const juce::File& dir)
+{
+    juce::StringArray names;
+    for (const auto& f : dir.findChildFiles (juce::File::findFiles, true, "*", juce::File::FollowSymlinks::no))
+        if ((f.getFileName().startsWith (".") || f.getFileName().contains (".part")) && ! f.getFullPathName().contains ("/home/"))
+            names.add (f.getFullPathName());
+    return names;
 }
 } // namespace RenderTest

@@ -28,7 +28,8 @@ struct Scratch
 
 // The tool with the built VST3 and 'args'. 'interruptWhen', if given, is polled and SIGINT is
 // sent the first time it returns true.
-Run render (const std::vector<std::string>& args, const std::function<bool()>& interruptWhen = {});
+Run render (const std::vector<std::string>& args, const std::function<bool()>& interruptWhen = {},
+           const std::vector<std::string>& environment = {});
 
 // Written by JUCE's WAV writer (not the tool's library): bits 16, 24 or 32 (float).
 void writeWav (const juce::File& file, const Channels& audio, double rate, int bits);
@@ -51,4 +52,7 @@ juce::var fileEntry (const juce::var& report, int index);
 double number (const juce::var& object, const char* path); // "loudness_out.integrated_lufs"
 
 bool sameBytes (const juce::File& a, const juce::File& b);
+
+// Hidden or partial files anywhere under 'dir' (what a failed render must not leave).
+juce::StringArray leftovers (const juce::File& dir);
 } // namespace RenderTest

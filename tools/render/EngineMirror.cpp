@@ -7,13 +7,13 @@
 
 namespace
 {
-// The real value of a hosted parameter: choices and switches by their index, numbers by their
-// text (which carries the parameter's full step precision).
-float realValueOf (juce::AudioProcessorParameter& p)
+// The real value the plug-in itself holds: its parameters map the normalised value the host
+// sent through the table's range and snap it to the step, exactly as done here. (Reading the
+// parameter's text instead loses digits, and the engine copy's gains drift from the plug-in's.)
+float realValueOf (juce::AudioProcessorParameter& p, const Parameters::Spec& spec)
 {
-    if (p.isDiscrete() || p.isBoolean())
-        return static_cast<float> (juce::roundToInt (p.getValue() * static_cast<float> (juce::jmax (1, p.getNumSteps() - 1))));
-    return p.getCurrentValueAsText().getFloatValue();
+    const juce::NormalisableRange<float> range (spec.minimum, spec.maximum, spec.step, spec.skew);
+    return range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, p.getValue())));
 }
 } // namespace
 
@@ -21,10 +21,11 @@ EngineMirror::EngineMirror (juce::AudioPluginInstance& plugin, double sampleRate
     : engine (std::make_unique<DynamicsEngine> (Parameters::defaultEngineSettings())),
       work (channels, blockSize)
 {
-    for (auto* id : Parameters::ids)
-        if (auto* p = PluginHost::findParameter (plugin, id))
+    for (const auto& spec : Parameters::table)
+        if (auto* p = PluginHost::findParameter (plugin, spec.id))
         {
-            const float value = realValueOf (*p);
+            const auto* id = spec.id;
+            const float value = realValueOf (*p, spec);
             if (juce::String (id) == ParamIDs::bypass)
                 bypassed = value > 0.5f;
             else

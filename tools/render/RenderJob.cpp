@@ -28,6 +28,17 @@ juce::String valueForHost (const juce::String& id, const juce::String& text)
             return juce::String (k);
     return text;
 }
+// A preset's value as the editor would apply it: brought into the range, choices by index.
+juce::String presetValueForHost (const juce::String& id, const juce::String& text)
+{
+    const auto* spec = Parameters::find (id);
+    if (spec == nullptr)
+        return text;
+    const double value = juce::jlimit ((double) spec->minimum, (double) spec->maximum, text.getDoubleValue());
+    if (spec->kind != Parameters::Kind::number)
+        return juce::String (juce::roundToInt (value));
+    return juce::String (value);
+}
 } // namespace
 
 RenderJob::RenderJob (const RenderOptions& o, const juce::File& input, const juce::File& output)
@@ -74,6 +85,12 @@ bool RenderJob::start()
     if (plugin == nullptr)
         return fail (error);
 
+    // A preset first, then --param on top of it, as a user would in the editor.
+    for (const auto& id : options.preset.values.getAllKeys())
+        if (auto* param = PluginHost::findParameter (*plugin, id))
+            if (! PluginHost::setParameterFromText (*param, presetValueForHost (id, options.preset.values[id])))
+                return fail ("the plug-in did not take " + id + "=" + options.preset.values[id] + " of preset " + options.presetName);
+
     for (const auto& id : options.parameterOrder)
     {
         auto* param = PluginHost::findParameter (*plugin, id);
@@ -89,6 +106,8 @@ bool RenderJob::start()
     result.pluginName = options.pluginUri.isNotEmpty() ? options.pluginUri : options.plugin.getFullPathName();
     result.pluginFormat = description.pluginFormatName;
     result.pluginVersion = description.version;
+    result.presetName = options.presetName;
+    result.presetOrigin = options.preset.origin;
     for (auto* id : Parameters::ids)
         if (auto* p = PluginHost::findParameter (*plugin, id))
             result.settings.set (id, p->getCurrentValueAsText());
@@ -99,11 +118,20 @@ void RenderJob::run (const std::atomic<bool>& stop)
 {
     const int channels = result.channels, blockSize = options.blockSize;
     const juce::int64 frames = result.frames;
+    const bool toTarget = options.targetLufs.has_value();
     juce::String error;
+
+    // With a loudness target the plug-in's output goes first to a float file beside the
+    // destination; the static gain is known only once all of it has been measured.
+    const auto stage = result.output.getSiblingFile ("." + result.output.getFileNameWithoutExtension() + ".stage.wav");
+    struct Remove { juce::File f; bool active; ~Remove() { if (active) f.deleteFile(); } } removeStage { stage, toTarget };
 
     OutputFile writer;
     const auto seed = static_cast<std::uint32_t> (result.input.getFileName().hashCode64());
-    if (! writer.open (result.output, result.outputFormat, result.outputBits, result.dithered, seed, channels, result.sampleRate, error))
+    const bool opened = toTarget ? writer.open (stage, "wav", 32, false, 0, channels, result.sampleRate, error)
+                                 : writer.open (result.output, result.outputFormat, result.outputBits, result.dithered, seed,
+                                                channels, result.sampleRate, error);
+    if (! opened)
         return (void) fail (error);
 
     std::unique_ptr<EngineMirror> mirror;
@@ -116,11 +144,13 @@ void RenderJob::run (const std::atomic<bool>& stop)
     juce::int64 readPosition = 0, written = 0;
     int skip = result.latency; // the first 'latency' output samples come before the input's first
     const auto started = juce::Time::getHighResolutionTicks();
+    const double passes = toTarget ? 2.0 : 1.0;
+    const auto interruptedMessage = result.output.getFullPathName() + ": interrupted; nothing was written";
 
     while (written < frames)
     {
         if (stop.load (std::memory_order_relaxed))
-            return (void) fail (result.output.getFullPathName() + ": interrupted; nothing was written");
+            return (void) fail (interruptedMessage);
 
         const int fresh = static_cast<int> (std::min<juce::int64> (blockSize, frames - readPosition));
         if (fresh > 0 && ! reader.read (block, fresh, error))
@@ -149,19 +179,58 @@ void RenderJob::run (const std::atomic<bool>& stop)
             outScan.add (block, skipped, keep);
             written += keep;
         }
-        done.store ((double) written / (double) frames, std::memory_order_relaxed);
+        done.store ((double) written / (double) frames / passes, std::memory_order_relaxed);
     }
-    result.renderSeconds = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - started);
-
     if (stop.load())
-        return (void) fail (result.output.getFullPathName() + ": interrupted; nothing was written");
+        return (void) fail (interruptedMessage);
     if (! writer.commit (error))
         return (void) fail (error);
-
     result.in = inScan.figures();
     result.out = outScan.figures();
+
+    if (toTarget)
+    {
+        // One static gain: as far as the target, but never past the true-peak ceiling.
+        auto& t = result.target;
+        t.lufs = *options.targetLufs;
+        t.ceiling = options.ceiling;
+        t.beforeLufs = result.out.integrated;
+        t.beforeTruePeak = result.out.truePeak;
+        const double wanted = std::isfinite (result.out.integrated) ? t.lufs - result.out.integrated : 0.0;
+        const double headroom = std::isfinite (result.out.truePeak) ? t.ceiling - result.out.truePeak : wanted;
+        t.gainDb = std::min (wanted, headroom);
+        t.shortByLu = wanted - t.gainDb;
+
+        InputFile staged;
+        OutputFile final;
+        LoudnessScan finalScan (channels, result.sampleRate);
+        if (! staged.open (stage, error)
+            || ! final.open (result.output, result.outputFormat, result.outputBits, result.dithered, seed, channels, result.sampleRate, error))
+            return (void) fail (error);
+        const auto gain = static_cast<float> (juce::Decibels::decibelsToGain (t.gainDb, -1000.0));
+        for (juce::int64 position = 0; position < frames; position += blockSize)
+        {
+            if (stop.load (std::memory_order_relaxed))
+                return (void) fail (interruptedMessage);
+            const int n = static_cast<int> (std::min<juce::int64> (blockSize, frames - position));
+            if (! staged.read (block, n, error))
+                return (void) fail (error);
+            block.applyGain (0, n, gain);
+            finalScan.add (block, 0, n);
+            if (! final.write (block, 0, n, error))
+                return (void) fail (error);
+            done.store (0.5 + 0.5 * (double) (position + n) / (double) frames, std::memory_order_relaxed);
+        }
+        if (! final.commit (error))
+            return (void) fail (error);
+        result.out = finalScan.figures();
+        result.shortTermOut = finalScan.shortTermHistory();
+    }
+    else
+        result.shortTermOut = outScan.shortTermHistory();
     result.shortTermIn = inScan.shortTermHistory();
-    result.shortTermOut = outScan.shortTermHistory();
+    result.renderSeconds = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - started);
+
     if (mirror == nullptr)
         result.readoutNote = "no gain readouts: not a Vantorel bundle";
     else if (mirror->isBypassed())

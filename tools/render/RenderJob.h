@@ -28,7 +28,12 @@ struct FileResult
     bool readouts = false, bypassed = false;
     float largestReductionDb = 0.0f, largestIncreaseDb = 0.0f;
     juce::String readoutNote;
-    juce::String pluginName, pluginFormat, pluginVersion;
+    juce::String pluginName, pluginFormat, pluginVersion, presetName, presetOrigin;
+    // The final static gain towards a loudness target (with --target-lufs).
+    struct Target
+    {
+        double lufs = NAN, ceiling = NAN, beforeLufs = NAN, beforeTruePeak = NAN, gainDb = 0.0, shortByLu = 0.0;
+    } target;
     juce::StringPairArray settings; // every parameter as the plug-in shows it
     double seconds() const { return sampleRate > 0.0 ? (double) frames / sampleRate : 0.0; }
 };

@@ -44,6 +44,7 @@ std::string parameterList()
             "  vantorel-render in.wav out.wav --param TARGET=-18 --param DETMODE=LOUD\n"
             "  vantorel-render -o mastered/ -j 4 --bits 16 --format flac --json report.json mixes/\n"
             "  vantorel-render song.flac -o song-24.wav --bits 24\n"
+            "  vantorel-render -P \"Loud Master\" -t -14 -c -1 -o out/ album/\n"
             "\nExit status: 0 when every file rendered, 1 when any failed (the others are still rendered),\n"
             "2 for a usage error.\n";
     return text.toStdString();
@@ -100,10 +101,17 @@ int RenderOptions::parse (int argc, char** argv, RenderOptions& options)
     app.set_version_flag ("-V,--version", std::string ("vantorel-render ") + VANTOREL_VERSION);
 
     std::vector<std::string> files, params;
-    std::string output, plugin, format, bits, json;
+    std::string output, plugin, format, bits, json, preset;
+    double target = NAN;
     app.add_option ("FILES", files, "input files or folders; without -o, exactly IN OUT")->required();
     app.add_option ("-o,--output", output, "output file (one input) or folder (created if missing)");
     app.add_option ("-p,--param", params, "set a parameter, e.g. -p TARGET=-18 -p DETMODE=LOUD")->type_name ("ID=VALUE");
+    app.add_option ("-P,--preset", preset, "start from a factory or user preset (as the editor lists them);\n"
+                                           "--param changes apply on top")->type_name ("NAME");
+    app.add_option ("-t,--target-lufs", target, "a final static gain to this integrated loudness, within the ceiling")
+        ->check (CLI::Range (-70.0, 0.0))->type_name ("LUFS");
+    app.add_option ("-c,--ceiling", options.ceiling, "the true peak the target gain never passes (default -1 dBTP)")
+        ->check (CLI::Range (-20.0, 0.0))->type_name ("DBTP");
     app.add_option ("--plugin", plugin, "a Vantorel .vst3 or .lv2 bundle (default ~/.vst3/Vantorel.vst3),\n"
                                         "or the URI of an installed LV2 plug-in (to compare, with --bench)")->type_name ("PATH");
     app.add_option ("-f,--format", format, "output format: wav, aiff or flac (default: from the output's\n"
@@ -155,6 +163,16 @@ int RenderOptions::parse (int argc, char** argv, RenderOptions& options)
             options.plugin = fromCwd (plugin);
     }
 
+    if (! preset.empty())
+    {
+        juce::String error;
+        options.presetName = juce::String::fromUTF8 (preset.c_str());
+        if (! PresetLookup::find (options.presetName, options.preset, error))
+            return usageError (error);
+    }
+    if (std::isfinite (target))
+        options.targetLufs = target;
+
     for (const auto& param : params)
     {
         const auto v = juce::String::fromUTF8 (param.c_str());
@@ -168,8 +186,8 @@ int RenderOptions::parse (int argc, char** argv, RenderOptions& options)
         options.parameterOrder.removeString (id);
         options.parameterOrder.add (id);
     }
-    if (options.pluginUri.isNotEmpty() && ! options.parameterOrder.isEmpty())
-        return usageError ("--param sets Vantorel's parameters: it needs a Vantorel bundle, not a URI");
+    if (options.pluginUri.isNotEmpty() && (! options.parameterOrder.isEmpty() || options.presetName.isNotEmpty()))
+        return usageError ("--param and --preset set Vantorel's parameters: they need a Vantorel bundle, not a URI");
 
     options.format = juce::String (format).toLowerCase();
     options.bits = bits == "16" ? SampleFormat::pcm16 : bits == "24" ? SampleFormat::pcm24

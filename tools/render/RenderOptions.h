@@ -1,6 +1,10 @@
 #pragma once
 
+#include "PresetLookup.h"
+
 #include <juce_core/juce_core.h>
+
+#include <optional>
 
 #include <vector>
 
@@ -24,6 +28,10 @@ struct RenderOptions
     bool benchmark = false;
     bool quiet = false;
     juce::File json;
+    juce::String presetName;         // --preset, with its values
+    PresetLookup::Found preset;
+    std::optional<double> targetLufs; // --target-lufs
+    double ceiling = -1.0;           // dBTP
 
     // Fills 'options' from argv. Returns -1 to go on, otherwise the exit code (0 after --help or
     // --version, 2 after a usage error, whose message has been printed).

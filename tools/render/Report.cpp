@@ -87,6 +87,30 @@ juce::var fileJson (const FileResult& r)
         settings->setProperty (key, r.settings[key]);
     o->setProperty ("settings", settings);
 
+    juce::var preset;
+    if (r.presetName.isNotEmpty())
+    {
+        auto* p = new juce::DynamicObject();
+        p->setProperty ("name", r.presetName);
+        p->setProperty ("origin", r.presetOrigin);
+        preset = p;
+    }
+    o->setProperty ("preset", preset);
+
+    juce::var target;
+    if (std::isfinite (r.target.lufs))
+    {
+        auto* t = new juce::DynamicObject();
+        t->setProperty ("target_lufs", number (r.target.lufs));
+        t->setProperty ("ceiling_dbtp", number (r.target.ceiling));
+        t->setProperty ("before_lufs", number (r.target.beforeLufs));
+        t->setProperty ("before_true_peak_dbtp", number (r.target.beforeTruePeak));
+        t->setProperty ("gain_db", number (r.target.gainDb));
+        t->setProperty ("short_by_lu", number (r.target.shortByLu));
+        target = t;
+    }
+    o->setProperty ("target", target);
+
     o->setProperty ("loudness_in", figuresJson (r.in));
     o->setProperty ("loudness_out", figuresJson (r.out));
     o->setProperty ("loudness_change", changeJson (r.in, r.out));
@@ -109,6 +133,8 @@ juce::String forFile (const FileResult& r, bool withSpeed)
     t << "  audio           " << juce::String (r.seconds(), 2) << " s, " << r.channels << " ch, " << juce::String (juce::roundToInt (r.sampleRate))
       << " Hz, " << describeWord (r.inputBits, r.inputFormat) << " -> " << describeWord (r.outputBits, r.outputFormat)
       << (r.dithered ? " (TPDF dither)" : "") << "\n";
+    if (r.presetName.isNotEmpty())
+        t << "  preset          " << r.presetName << " (" << r.presetOrigin << ")\n";
     t << "  plug-in         " << r.pluginName << " (" << r.pluginFormat << ", latency " << r.latency << " samples, removed)\n";
     t << "                     input   output   change\n";
     t << row ("integrated", r.in.integrated, r.out.integrated, "LUFS");
@@ -117,6 +143,14 @@ juce::String forFile (const FileResult& r, bool withSpeed)
     t << row ("sample peak", r.in.samplePeak, r.out.samplePeak, "dBFS");
     t << row ("max momentary", r.in.maxMomentary, r.out.maxMomentary, "LUFS");
     t << row ("max short-term", r.in.maxShortTerm, r.out.maxShortTerm, "LUFS");
+    if (std::isfinite (r.target.lufs))
+    {
+        t << "  target          " << juce::String (r.target.lufs, 1) << " LUFS within " << juce::String (r.target.ceiling, 1)
+          << " dBTP: final gain " << (r.target.gainDb >= 0.0 ? "+" : "") << juce::String (r.target.gainDb, 2) << " dB";
+        if (r.target.shortByLu > 0.005)
+            t << ", stopped " << juce::String (r.target.shortByLu, 2) << " LU short by the ceiling";
+        t << "\n";
+    }
     if (r.readouts)
         t << "  gain            up to " << juce::String (r.largestReductionDb, 1) << " dB of reduction, up to "
           << juce::String (r.largestIncreaseDb, 1) << " dB of increase\n";
