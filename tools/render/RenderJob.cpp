@@ -141,9 +141,10 @@ void RenderJob::run (const std::atomic<bool>& stop)
     LoudnessScan inScan (channels, result.sampleRate), outScan (channels, result.sampleRate);
     juce::AudioBuffer<float> block (channels, blockSize), given (channels, blockSize);
     juce::MidiBuffer midi;
-    juce::int64 readPosition = 0, written = 0;
+    juce::int64 readPosition = 0, written = 0, processed = 0;
     int skip = result.latency; // the first 'latency' output samples come before the input's first
     const auto started = juce::Time::getHighResolutionTicks();
+    const auto hop = static_cast<juce::int64> (std::lround (result.sampleRate / 10.0));
     const double passes = toTarget ? 2.0 : 1.0;
     const auto interruptedMessage = result.output.getFullPathName() + ": interrupted; nothing was written";
 
@@ -167,7 +168,24 @@ void RenderJob::run (const std::atomic<bool>& stop)
 
         plugin->processBlock (block, midi);
         if (mirror != nullptr)
+        {
             mirror->process (given, block, blockSize);
+            // The gains of this block act on the output from 'latency' samples earlier.
+            const auto atOutput = processed - result.latency;
+            if (atOutput + blockSize > 0 && atOutput < frames)
+            {
+                const auto bin = static_cast<size_t> (std::max<juce::int64> (0, atOutput) / hop);
+                if (result.reductionHistory.size() <= bin)
+                {
+                    result.reductionHistory.resize (bin + 1, 0.0f);
+                    result.increaseHistory.resize (bin + 1, 0.0f);
+                }
+                result.reductionHistory[bin] = std::max (result.reductionHistory[bin], mirror->lastReductionDb());
+                result.increaseHistory[bin] = std::max (result.increaseHistory[bin], mirror->lastIncreaseDb());
+            }
+        }
+
+        processed += blockSize;
 
         const int skipped = std::min (skip, blockSize);
         skip -= skipped;
@@ -238,6 +256,8 @@ void RenderJob::run (const std::atomic<bool>& stop)
     else if (! mirror->matchesPlugin())
         result.readoutNote = "no gain readouts: the engine copy's output differed from the plug-in's at sample "
                              + juce::String (mirror->firstMismatchSample());
+    if (! mirror || mirror->isBypassed() || ! mirror->matchesPlugin())
+        result.reductionHistory.clear(), result.increaseHistory.clear();
     else
     {
         result.readouts = true;

@@ -24,6 +24,7 @@ struct FileResult
     bool dithered = false;
     LoudnessScan::Figures in, out;
     std::vector<float> shortTermIn, shortTermOut; // every 100 ms
+    std::vector<float> reductionHistory, increaseHistory; // dB, largest in each 100 ms of the output
     // Gain readouts of the engine copy; present only when its output equalled the plug-in's.
     bool readouts = false, bypassed = false;
     float largestReductionDb = 0.0f, largestIncreaseDb = 0.0f;

@@ -3,6 +3,7 @@
 // files at once, one plug-in instance per file, and an EBU R128 report of input and output.
 
 #include "BatchProgress.h"
+#include "LoudnessPicture.h"
 #include "RenderJob.h"
 #include "RenderOptions.h"
 #include "Report.h"
@@ -101,6 +102,15 @@ int main (int argc, char** argv)
     auto report = [&] (RenderJob& job)
     {
         const auto& r = job.result;
+        if (r.ok && options.png != juce::File())
+        {
+            const auto png = options.outputIsFolder ? options.png.getChildFile (r.output.getFileNameWithoutExtension() + ".png") : options.png;
+            if (options.outputIsFolder)
+                options.png.createDirectory();
+            juce::String error;
+            if (! LoudnessPicture::write (r, options.ceiling, png, error))
+                job.result.ok = false, job.result.error = error;
+        }
         if (! r.ok)
             progress.print (stderr, "vantorel-render: " + r.error + "\n");
         else if (printEach)

@@ -101,7 +101,7 @@ int RenderOptions::parse (int argc, char** argv, RenderOptions& options)
     app.set_version_flag ("-V,--version", std::string ("vantorel-render ") + VANTOREL_VERSION);
 
     std::vector<std::string> files, params;
-    std::string output, plugin, format, bits, json, preset;
+    std::string output, plugin, format, bits, json, preset, png;
     double target = NAN;
     app.add_option ("FILES", files, "input files or folders; without -o, exactly IN OUT")->required();
     app.add_option ("-o,--output", output, "output file (one input) or folder (created if missing)");
@@ -124,6 +124,8 @@ int RenderOptions::parse (int argc, char** argv, RenderOptions& options)
         ->check (CLI::Range (1, 256));
     app.add_option ("--block", options.blockSize, "host block size (default 512)")->check (CLI::Range (1, 65536));
     app.add_option ("--json", json, "write every figure of every file to FILE as JSON")->type_name ("FILE");
+    app.add_option ("--png", png, "draw loudness in and out, ceiling and gains over time: a .png file,\n"
+                                  "or in a batch a folder of NAME.png")->type_name ("PATH");
     app.add_flag ("-q,--quiet", options.quiet, "print errors and the summary only");
     app.add_flag ("--bench", options.benchmark, "also report the render speed");
     app.footer (parameterList());
@@ -194,6 +196,8 @@ int RenderOptions::parse (int argc, char** argv, RenderOptions& options)
                  : bits == "32f" ? SampleFormat::float32 : SampleFormat::keep;
     if (! json.empty())
         options.json = fromCwd (json);
+    if (! png.empty())
+        options.png = fromCwd (png);
 
     if (output.empty())
     {

@@ -28,6 +28,7 @@ struct RenderOptions
     bool benchmark = false;
     bool quiet = false;
     juce::File json;
+    juce::File png;                  // a file (one input) or a folder (a batch)
     juce::String presetName;         // --preset, with its values
     PresetLookup::Found preset;
     std::optional<double> targetLufs; // --target-lufs

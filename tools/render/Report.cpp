@@ -62,7 +62,7 @@ juce::var fileJson (const FileResult& r)
     o->setProperty ("output", r.output.getFullPathName());
     o->setProperty ("status", r.ok ? "ok" : "failed");
     o->setProperty ("error", r.ok ? juce::var() : juce::var (r.error));
-    o->setProperty ("sample_rate", r.sampleRate);
+    o->setProperty ("sample_rate", juce::roundToInt (r.sampleRate));
     o->setProperty ("channels", r.channels);
     o->setProperty ("frames", r.frames);
     o->setProperty ("duration_s", number (r.seconds()));
