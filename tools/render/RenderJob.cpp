@@ -3,6 +3,7 @@
 #include "parameters/ParameterTable.h"
 
 #include <filesystem>
+#include <unistd.h>
 
 namespace
 {
@@ -123,7 +124,7 @@ void RenderJob::run (const std::atomic<bool>& stop)
 
     // With a loudness target the plug-in's output goes first to a float file beside the
     // destination; the static gain is known only once all of it has been measured.
-    const auto stage = result.output.getSiblingFile ("." + result.output.getFileNameWithoutExtension() + ".stage.wav");
+    const auto stage = result.output.getSiblingFile ("." + result.output.getFileNameWithoutExtension() + "." + juce::String ((int) getpid()) + ".stage.wav");
     struct Remove { juce::File f; bool active; ~Remove() { if (active) f.deleteFile(); } } removeStage { stage, toTarget };
 
     OutputFile writer;
