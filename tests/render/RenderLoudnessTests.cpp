@@ -30,6 +30,25 @@ TEST (RenderLoudness, SineAtMinus23dBFSReadsMinus23LUFS)
     EXPECT_NE (run.output.find ("-23.0"), std::string::npos) << run.output;
 }
 
+// EBU Tech 3342's first case, shortened: a 1 kHz sine at -20 dBFS, then at -30 dBFS, has a
+// loudness range of 10 LU (+-1 LU): the short-term readings sit at the two levels.
+TEST (RenderLoudness, TwoLevelsTenLUApartGiveARangeOfTenLU)
+{
+    Scratch scratch;
+    auto audio = sine (1000.0, -20.0, 20.0, 48000.0);
+    for (size_t i = audio[0].size() / 2; i < audio[0].size(); ++i)
+        for (auto& ch : audio)
+            ch[i] *= (float) std::pow (10.0, -0.5);
+    writeWav (scratch ("lra.wav"), audio, 48000.0, 24);
+    const auto run = render ({ scratch ("lra.wav").getFullPathName().toStdString(), scratch ("out.wav").getFullPathName().toStdString(),
+                               "--param", "MIX=0", "--json", scratch ("r.json").getFullPathName().toStdString() });
+    ASSERT_EQ (run.code, 0) << run.output;
+    const auto file = fileEntry (readJson (scratch ("r.json")), 0);
+    EXPECT_NEAR (number (file, "loudness_in.loudness_range_lu"), 10.0, 1.0);
+    EXPECT_NEAR (number (file, "loudness_out.loudness_range_lu"), 10.0, 1.0);
+    EXPECT_NEAR (number (file, "loudness_in.max_short_term_lufs"), -20.0, 0.1);
+}
+
 // A 12 kHz sine at 48 kHz sampled 45 degrees off its crests: every sample is at 0.707 of the
 // true peak, which lies between samples at +0.5 dBTP while no sample passes -2.5 dBFS.
 TEST (RenderLoudness, TruePeakBetweenSamplesAboveFullScale)
