@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/wait.h>
 
 using namespace RenderTest;
 
@@ -148,6 +149,26 @@ TEST (RenderBatch, OutputErrorsLeaveExistingFilesAlone)
     }
     EXPECT_EQ (scratch ("keep.wav").loadFileAsString(), "previous");
     EXPECT_EQ (scratch.dir.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 2);
+    EXPECT_EQ (leftovers (scratch.dir), juce::StringArray());
+}
+
+// A write that fails part way (here a file-size limit, as a full disk would): the partial output
+// is removed, the file it was to replace is left as it was, the message names the cause.
+TEST (RenderBatch, AFailedWriteLeavesNothingBehind)
+{
+    Scratch scratch;
+    writeWav (scratch ("in.wav"), sine (440.0, -12.0, 3.0, 48000.0), 48000.0, 24);
+    scratch ("keep.wav").replaceWithText ("previous");
+    const auto log = scratch.dir.getSiblingFile (scratch.dir.getFileName() + ".log");
+    const auto command = "bash -c 'ulimit -f 100; exec \"" VANTOREL_RENDER_PATH "\" --plugin \"" VANTOREL_VST3_PATH "\" "
+                         + path (scratch ("in.wav")) + " " + path (scratch ("keep.wav")) + "' > " + path (log) + " 2>&1";
+    const int status = std::system (command.c_str());
+    const auto output = log.loadFileAsString();
+    log.deleteFile();
+    EXPECT_EQ (WEXITSTATUS (status), 1) << output;
+    EXPECT_TRUE (output.contains ("keep.wav: write failed (File too large); nothing was left behind")
+                 || output.contains ("keep.wav: could not finish writing")) << output;
+    EXPECT_EQ (scratch ("keep.wav").loadFileAsString(), "previous");
     EXPECT_EQ (leftovers (scratch.dir), juce::StringArray());
 }
 

@@ -134,6 +134,7 @@ bool OutputFile::open (const juce::File& destination, const juce::String& format
         return error = quoted (destination) + ": " + format + " cannot hold " + (bits == 32 ? "32-bit float" : juce::String (bits) + "-bit") + " samples", false;
 
     temp = folder.getChildFile ("." + destination.getFileName() + "." + juce::String ((int) getpid()) + ".part");
+    errno = 0;
     handle = sf_open (temp.getFullPathName().toRawUTF8(), SFM_WRITE, &info);
     if (handle == nullptr)
     {
@@ -149,6 +150,7 @@ bool OutputFile::write (const juce::AudioBuffer<float>& block, int start, int n,
 {
     const auto count = static_cast<size_t> (n * numChannels);
     sf_count_t written = 0;
+    errno = 0;
     if (bits == 32)
     {
         floats.resize (count);
@@ -187,12 +189,14 @@ bool OutputFile::write (const juce::AudioBuffer<float>& block, int start, int n,
 
 bool OutputFile::commit (juce::String& error)
 {
+    errno = 0;
     const int closed = sf_close (handle);
     handle = nullptr;
     if (closed != 0)
     {
+        const juce::String cause = errno != 0 ? juce::String (std::strerror (errno)) : juce::String (sf_error_number (closed));
         abandon();
-        return error = quoted (target) + ": could not finish writing", false;
+        return error = quoted (target) + ": could not finish writing (" + cause + "); nothing was left behind", false;
     }
     if (std::rename (temp.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
     {

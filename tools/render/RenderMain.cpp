@@ -75,6 +75,9 @@ int main (int argc, char** argv)
     sigaction (SIGINT, &action, nullptr);
     sigaction (SIGTERM, &action, nullptr);
     sigaction (SIGHUP, &action, nullptr);
+    // Past a file-size limit a write fails like one on a full disk (rather than the process being
+    // killed with its partial files left behind).
+    std::signal (SIGXFSZ, SIG_IGN);
 
     const auto plan = planRenders (options);
     if (plan.empty())
