@@ -17,8 +17,9 @@ namespace RenderTest
 {
 Scratch::Scratch()
 {
+    // Named after the process: ctest runs tests side by side.
     dir = juce::File::getSpecialLocation (juce::File::tempDirectory)
-              .getNonexistentChildFile ("vantorel-render-test", "", false);
+              .getNonexistentChildFile ("vantorel-render-test-" + juce::String ((int) getpid()), "", false);
     dir.createDirectory();
 }
 
