@@ -1,4 +1,5 @@
 #include "VantorelEditorComponent.h"
+#include "presets/UserPresets.h"
 #include "Dialogs.h"
 #include "Layout.h"
 #include "parameters/ParameterTable.h"
@@ -20,7 +21,7 @@ VantorelEditorComponent::VantorelEditorComponent (VantorelAudioProcessor& p, juc
       lookAndFeel (lookAndFeelFor (p.darkTheme)),
       statusBar (*lookAndFeel),
       graph (tree, lookAndFeel->darkTheme),
-      presetManager (tree, p, "Presets"),
+      presetManager (tree, p, UserPresets::folderName),
       titleStrip (tree, *lookAndFeel),
       inputColumn (tree, *lookAndFeel),
       downwardPanel (KnobPanel::Kind::downward, tree, *lookAndFeel),

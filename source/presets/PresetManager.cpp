@@ -32,8 +32,7 @@ void PresetManager::setCurrentName (const juce::String& name)
 
 juce::File PresetManager::getPresetsFolder() const
 {
-    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
-        .getChildFile ("Halvaric").getChildFile ("Presets").getChildFile (folderName);
+    return UserPresets::folder (folderName);
 }
 
 juce::String PresetManager::sanitisePresetName (const juce::String& typedName)

@@ -6,6 +6,14 @@
 // editor's attributes).
 namespace UserPresets
 {
+// The editor's preset folder: Documents/Halvaric/Presets/Presets (the render tool reads it too).
+inline constexpr const char* folderName = "Presets";
+inline juce::File folder (const juce::String& name = folderName)
+{
+    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
+        .getChildFile ("Halvaric").getChildFile ("Presets").getChildFile (name);
+}
+
 // Applies a preset document to the tree. Returns false, changing nothing, when the document is
 // not a preset of this plug-in. Values that are not finite numbers are left out (their
 // parameters keep their values); finite values are brought into range by the parameters.

@@ -15,8 +15,8 @@ endfunction()
 expect_run(TRUE "${MAKE_SIGNAL}" "${WORK}/in.wav" 2 44100)
 expect_run(TRUE "${RENDER}" "${WORK}/in.wav" "${WORK}/out.wav" --plugin "${PLUGIN}" --param MIX=0 --block 300)
 message(STATUS "${last_output}")
-foreach(line "latency 882 samples" "input         peak" "level change  \\+0.00 dB RMS" "loudness +-[0-9.]+ LUFS"
-             "gain          up to [0-9.]+ dB of reduction")
+foreach(line "latency 882 samples" "integrated +-[0-9.]+ +-[0-9.]+ +\\+0.0  LUFS" "true peak +-?[0-9.]+ +-?[0-9.]+ +\\+0.0  dBTP"
+             "gain            up to [0-9.]+ dB of reduction")
     if(NOT last_output MATCHES "${line}")
         message(FATAL_ERROR "report lacks '${line}':\n${last_output}")
     endif()
@@ -25,9 +25,14 @@ if(NOT EXISTS "${WORK}/out.wav")
     message(FATAL_ERROR "no output written")
 endif()
 
-# With mix 0 the output is the input, aligned: the same bytes after the header.
+# With mix 0 the output is the input, aligned: the same bytes from the data chunk on (the
+# headers come from different writers).
 file(READ "${WORK}/in.wav" in_hex HEX)
 file(READ "${WORK}/out.wav" out_hex HEX)
+foreach(var in_hex out_hex)
+    string(FIND "${${var}}" "64617461" data_at) # "data"
+    string(SUBSTRING "${${var}}" ${data_at} -1 ${var})
+endforeach()
 if(NOT in_hex STREQUAL out_hex)
     message(FATAL_ERROR "a dry render is not identical to its input (latency not removed?)")
 endif()

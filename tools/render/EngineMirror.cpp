@@ -3,41 +3,60 @@
 #include "parameters/ParameterTable.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
-// The real value of a hosted parameter: choices and switches by their index, numbers by their
-// text (which carries the parameter's full step precision).
-float realValueOf (juce::AudioProcessorParameter& p)
+// The real value the plug-in itself holds: its parameters map the normalised value the host
+// sent through the table's range and snap it to the step, exactly as done here. (Reading the
+// parameter's text instead loses digits, and the engine copy's gains drift from the plug-in's.)
+float realValueOf (juce::AudioProcessorParameter& p, const Parameters::Spec& spec)
 {
-    if (p.isDiscrete() || p.isBoolean())
-        return static_cast<float> (juce::roundToInt (p.getValue() * static_cast<float> (juce::jmax (1, p.getNumSteps() - 1))));
-    return p.getCurrentValueAsText().getFloatValue();
+    const juce::NormalisableRange<float> range (spec.minimum, spec.maximum, spec.step, spec.skew);
+    return range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, p.getValue())));
 }
 } // namespace
 
-EngineMirror::EngineMirror (juce::AudioPluginInstance& plugin, double sampleRate, int blockSize)
-    : engine (std::make_unique<DynamicsEngine> (Parameters::defaultEngineSettings()))
+EngineMirror::EngineMirror (juce::AudioPluginInstance& plugin, double sampleRate, int blockSize, int channels)
+    : engine (std::make_unique<DynamicsEngine> (Parameters::defaultEngineSettings())),
+      work (channels, blockSize)
 {
-    for (auto* id : Parameters::ids)
-        if (auto* p = PluginHost::findParameter (plugin, id))
+    for (const auto& spec : Parameters::table)
+        if (auto* p = PluginHost::findParameter (plugin, spec.id))
         {
-            const float value = realValueOf (*p);
+            const auto* id = spec.id;
+            const float value = realValueOf (*p, spec);
             if (juce::String (id) == ParamIDs::bypass)
                 bypassed = value > 0.5f;
             else
                 Parameters::routeToEngine (*engine, id, value);
         }
+    engine->setBypassed (bypassed);
     // Prepared with the plug-in's settings in place, as the plug-in itself is.
     engine->prepare (sampleRate, blockSize);
 }
 
-void EngineMirror::process (juce::AudioBuffer<float>& block)
+void EngineMirror::process (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& pluginOutput, int n)
 {
-    if (bypassed)
-        return;
+    for (int ch = 0; ch < work.getNumChannels(); ++ch)
+        work.copyFrom (ch, 0, input, ch, 0, n);
+    juce::AudioBuffer<float> view (work.getArrayOfWritePointers(), work.getNumChannels(), 0, n);
+    {
+        juce::ScopedNoDenormals noDenormals; // as the plug-in processes
+        engine->process (view);
+    }
 
-    engine->process (block);
-    largestReduction = std::max (largestReduction, -20.0f * std::log10 (std::max (1.0e-5f, engine->feed.gainReduction.load())));
-    largestIncrease = std::max (largestIncrease, 20.0f * std::log10 (std::max (1.0f, engine->feed.gainIncrease.load())));
+    if (firstMismatch < 0)
+        for (int ch = 0; ch < work.getNumChannels(); ++ch)
+            if (std::memcmp (work.getReadPointer (ch), pluginOutput.getReadPointer (ch), sizeof (float) * (size_t) n) != 0)
+                for (int i = 0; i < n && firstMismatch < 0; ++i)
+                    if (std::memcmp (work.getReadPointer (ch) + i, pluginOutput.getReadPointer (ch) + i, sizeof (float)) != 0)
+                        firstMismatch = position + i;
+    position += n;
+
+    engine->feed.take (reading);
+    lastReduction = -20.0f * std::log10 (std::max (1.0e-5f, reading.gainReduction));
+    lastIncrease = 20.0f * std::log10 (std::max (1.0f, reading.gainIncrease));
+    largestReduction = std::max (largestReduction, lastReduction);
+    largestIncrease = std::max (largestIncrease, lastIncrease);
 }

@@ -1,197 +1,191 @@
-// vantorel-render: renders a WAV file through the built plug-in, loaded from disk like a host
-// does, with the reported latency removed so that the output lines up with the input.
+// vantorel-render: renders audio files through the built plug-in, loaded from disk like a host
+// does, with the reported latency removed so that the output lines up with the input; several
+// files at once, one plug-in instance per file, and an EBU R128 report of input and output.
 
-#include "EngineMirror.h"
+#include "BatchProgress.h"
+#include "LoudnessPicture.h"
+#include "RenderJob.h"
 #include "RenderOptions.h"
-#include "host/PluginHost.h"
+#include "Report.h"
 
-#include <juce_audio_formats/juce_audio_formats.h>
-
+#include <csignal>
 #include <cstdio>
+#include <set>
+#include <thread>
 
 namespace
 {
-struct Levels
-{
-    float peak = 0.0f;
-    double sumOfSquares = 0.0;
-    juce::int64 samples = 0;
+std::atomic<bool> interrupted { false };
 
-    void add (const juce::AudioBuffer<float>& buffer, int start, int n)
+void onSignal (int) { interrupted.store (true); }
+
+juce::String outputExtension (const RenderOptions& options, const juce::File& input)
+{
+    if (options.format.isNotEmpty())
+        return options.format;
+    if (input.hasFileExtension ("wav;aiff;aif;flac"))
+        return input.getFileExtension().substring (1).toLowerCase();
+    return "wav";
+}
+
+// Inputs expanded (a folder gives its audio files, sorted), each with its output.
+std::vector<std::pair<juce::File, juce::File>> planRenders (const RenderOptions& options)
+{
+    std::vector<juce::File> inputs;
+    for (const auto& given : options.inputs)
     {
-        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-            for (int i = start; i < start + n; ++i)
-            {
-                const float x = buffer.getSample (ch, i);
-                peak = juce::jmax (peak, std::abs (x));
-                sumOfSquares += static_cast<double> (x) * x;
-            }
-        samples += static_cast<juce::int64> (n) * buffer.getNumChannels();
+        if (! given.isDirectory())
+        {
+            inputs.push_back (given);
+            continue;
+        }
+        auto found = given.findChildFiles (juce::File::findFiles, false, "*.wav;*.aif;*.aiff;*.flac;*.ogg");
+        found.sort();
+        for (const auto& f : found)
+            inputs.push_back (f);
     }
 
-    double rms() const { return samples > 0 ? std::sqrt (sumOfSquares / static_cast<double> (samples)) : 0.0; }
+    std::vector<std::pair<juce::File, juce::File>> plan;
+    for (const auto& in : inputs)
+        plan.emplace_back (in, options.outputIsFolder
+                                   ? options.output.getChildFile (in.getFileNameWithoutExtension() + "." + outputExtension (options, in))
+                                   : options.output);
+    return plan;
+}
+
+struct Running
+{
+    RenderJob* job;
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> finished;
 };
-
-double toDb (double gain) { return gain > 1.0e-10 ? 20.0 * std::log10 (gain) : -200.0; }
-
-int fail (const juce::String& message)
-{
-    std::fprintf (stderr, "vantorel-render: %s\n", message.toRawUTF8());
-    return 1;
-}
-
-int render (const RenderOptions& options)
-{
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    if (! options.input.existsAsFile())
-        return fail ("cannot read " + options.input.getFullPathName() + ": no such file");
-
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (options.input));
-    if (reader == nullptr)
-        return fail ("cannot read " + options.input.getFullPathName() + ": not an audio file this tool reads");
-
-    const int channels = static_cast<int> (reader->numChannels);
-    const double rate = reader->sampleRate;
-    if (channels < 1 || channels > 2)
-        return fail ("the input has " + juce::String (channels) + " channels; Vantorel takes mono or stereo");
-    if (reader->lengthInSamples <= 0 || reader->lengthInSamples > (juce::int64) std::numeric_limits<int>::max() / 2)
-        return fail ("the input is empty or too long");
-    if (rate < 8000.0 || rate > 384000.0)
-        return fail ("unsupported sample rate " + juce::String (rate));
-
-    const int length = static_cast<int> (reader->lengthInSamples);
-    juce::AudioBuffer<float> input (channels, length);
-    if (! reader->read (&input, 0, length, 0, true, channels > 1))
-        return fail ("cannot read the samples of " + options.input.getFullPathName());
-
-    juce::String error;
-    auto plugin = options.pluginUri.isNotEmpty() ? PluginHost::loadLv2Uri (options.pluginUri, rate, options.blockSize, error)
-                                                 : PluginHost::load (options.plugin, rate, options.blockSize, error);
-    if (plugin == nullptr)
-        return fail (error);
-
-    for (const auto& id : options.parameterOrder)
-    {
-        auto* param = PluginHost::findParameter (*plugin, id);
-        if (param == nullptr || ! PluginHost::setParameterFromText (*param, options.parameters[id]))
-            return fail ("cannot set " + id + " to '" + options.parameters[id] + "'");
-    }
-
-    if (! PluginHost::prepare (*plugin, rate, options.blockSize, channels))
-        return fail ("the plug-in refused a " + juce::String (channels == 1 ? "mono" : "stereo") + " layout");
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-
-    const int latency = plugin->getLatencySamples();
-    const int total = length + latency;
-    juce::AudioBuffer<float> work (channels, total);
-    work.clear();
-    for (int ch = 0; ch < channels; ++ch)
-        work.copyFrom (ch, 0, input, ch, 0, length);
-
-    juce::MidiBuffer midi;
-    const auto started = juce::Time::getHighResolutionTicks();
-    for (int start = 0; start < total; start += options.blockSize)
-    {
-        const int n = juce::jmin (options.blockSize, total - start);
-        juce::AudioBuffer<float> view (work.getArrayOfWritePointers(), channels, start, n);
-        plugin->processBlock (view, midi);
-    }
-    const double seconds = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - started);
-
-    // The meters: an engine copy fed the same blocks of the input (Vantorel bundles only).
-    std::unique_ptr<EngineMirror> mirror;
-    float loudnessAtEnd = -120.0f;
-    if (options.pluginUri.isEmpty())
-    {
-        mirror = std::make_unique<EngineMirror> (*plugin, rate, options.blockSize);
-        juce::AudioBuffer<float> copy (channels, total);
-        copy.clear();
-        for (int ch = 0; ch < channels; ++ch)
-            copy.copyFrom (ch, 0, input, ch, 0, length);
-        for (int start = 0; start < total; start += options.blockSize)
-        {
-            const int n = juce::jmin (options.blockSize, total - start);
-            juce::AudioBuffer<float> view (copy.getArrayOfWritePointers(), channels, start, n);
-            mirror->process (view);
-            if (start < length)
-                loudnessAtEnd = mirror->loudness();
-        }
-    }
-    plugin->releaseResources();
-
-    // Write next to the destination, then move into place: a failed render never leaves a
-    // half-written file behind, and an existing file is either replaced whole or left alone.
-    const auto temp = options.output.getSiblingFile ("." + options.output.getFileName() + ".part");
-    {
-        auto stream = std::make_unique<juce::FileOutputStream> (temp);
-        if (! stream->openedOk())
-            return fail ("cannot write " + options.output.getFullPathName());
-
-        // 32-bit WAV is written as floating point by JUCE; anything narrower as 24-bit integers.
-        const int bits = reader->bitsPerSample >= 32 ? 32 : 24;
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), rate, (unsigned int) channels, bits, {}, 0));
-        if (writer != nullptr)
-            stream.release(); // now owned by the writer
-
-        const bool written = writer != nullptr && writer->writeFromAudioSampleBuffer (work, latency, length) && writer->flush();
-        writer.reset();
-        if (! written)
-        {
-            temp.deleteFile();
-            return fail ("cannot write " + options.output.getFullPathName());
-        }
-    }
-    if (! temp.moveFileTo (options.output))
-    {
-        temp.deleteFile();
-        return fail ("cannot write " + options.output.getFullPathName());
-    }
-
-    Levels in, out;
-    in.add (input, 0, length);
-    out.add (work, latency, length);
-
-    const double audioSeconds = length / rate;
-    std::printf ("Vantorel render: %s -> %s\n", options.input.getFileName().toRawUTF8(), options.output.getFileName().toRawUTF8());
-    const auto pluginName = options.pluginUri.isNotEmpty() ? options.pluginUri : options.plugin.getFullPathName();
-    std::printf ("  plug-in       %s (%s, latency %d samples, removed)\n", pluginName.toRawUTF8(),
-                 plugin->getPluginDescription().pluginFormatName.toRawUTF8(), latency);
-    std::printf ("  audio         %.2f s, %d ch, %.0f Hz, blocks of %d\n", audioSeconds, channels, rate, options.blockSize);
-    std::printf ("  input         peak %7.2f dBFS   RMS %7.2f dBFS\n", toDb (in.peak), toDb (in.rms()));
-    std::printf ("  output        peak %7.2f dBFS   RMS %7.2f dBFS\n", toDb (out.peak), toDb (out.rms()));
-    std::printf ("  level change  %+.2f dB RMS, %+.2f dB peak\n", toDb (out.rms()) - toDb (in.rms()), toDb (out.peak) - toDb (in.peak));
-    if (mirror != nullptr && ! mirror->isBypassed())
-    {
-        std::printf ("  loudness      %.1f LUFS short-term at the end of the input\n", loudnessAtEnd);
-        std::printf ("  gain          up to %.1f dB of reduction, up to %.1f dB of increase\n",
-                     mirror->largestReductionDb(), mirror->largestIncreaseDb());
-    }
-    if (options.benchmark)
-        std::printf ("  render time   %.3f s for %.2f s of audio: %.0fx real time\n", seconds, audioSeconds,
-                     seconds > 0.0 ? audioSeconds / seconds : 0.0);
-    return 0;
-}
 } // namespace
 
 int main (int argc, char** argv)
 {
+    RenderOptions options;
+    if (const int code = RenderOptions::parse (argc, argv, options); code >= 0)
+        return code;
+
     juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
     juce::ScopedJuceInitialiser_GUI juceInit;
 
-    juce::StringArray args;
-    for (int i = 1; i < argc; ++i)
-        args.add (juce::String::fromUTF8 (argv[i]));
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigaction (SIGINT, &action, nullptr);
+    sigaction (SIGTERM, &action, nullptr);
+    sigaction (SIGHUP, &action, nullptr);
+    // Past a file-size limit a write fails like one on a full disk (rather than the process being
+    // killed with its partial files left behind).
+    std::signal (SIGXFSZ, SIG_IGN);
 
-    RenderOptions options;
-    juce::String error;
-    if (! RenderOptions::parse (args, options, error))
+    const auto plan = planRenders (options);
+    if (plan.empty())
     {
-        if (error.isNotEmpty())
-            std::fprintf (stderr, "vantorel-render: %s\n", error.toRawUTF8());
-        std::fprintf (error.isEmpty() ? stdout : stderr, "%s", RenderOptions::usage().toRawUTF8());
-        return error.isEmpty() ? 0 : 2;
+        std::fprintf (stderr, "vantorel-render: no audio files (.wav .aif .aiff .flac .ogg) in the folders given\n");
+        return 1;
     }
-    return render (options);
+    if (options.outputIsFolder)
+        options.output.createDirectory();
+
+    std::vector<std::unique_ptr<RenderJob>> jobs;
+    std::set<juce::String> outputs;
+    for (const auto& [in, out] : plan)
+    {
+        jobs.push_back (std::make_unique<RenderJob> (options, in, out));
+        if (! outputs.insert (out.getFullPathName()).second)
+            jobs.back()->result.error = out.getFullPathName() + ": written by an earlier input of this batch; refused";
+    }
+
+    BatchProgress progress (options.quiet, (int) jobs.size());
+    std::vector<Running> running;
+    size_t next = 0;
+    const bool printEach = ! options.quiet;
+
+    auto report = [&] (RenderJob& job)
+    {
+        const auto& r = job.result;
+        if (r.ok && options.png != juce::File())
+        {
+            const auto png = options.outputIsFolder ? options.png.getChildFile (r.output.getFileNameWithoutExtension() + ".png") : options.png;
+            if (options.outputIsFolder)
+                options.png.createDirectory();
+            juce::String error;
+            if (! LoudnessPicture::write (r, options.ceiling, png, error))
+                job.result.ok = false, job.result.error = error;
+        }
+        if (! r.ok)
+            progress.print (stderr, "vantorel-render: " + r.error + "\n");
+        else if (printEach)
+            progress.print (stdout, Report::forFile (r, options.benchmark));
+        progress.fileDone (r.input.getFileName(), r.ok);
+    };
+
+    while ((next < jobs.size() && ! interrupted.load()) || ! running.empty())
+    {
+        while (running.size() < (size_t) options.jobs && next < jobs.size() && ! interrupted.load())
+        {
+            auto& job = *jobs[next++];
+            if (job.result.error.isNotEmpty() || ! job.start())
+            {
+                job.finish();
+                report (job);
+                continue;
+            }
+            auto finished = std::make_shared<std::atomic<bool>> (false);
+            running.push_back ({ &job, std::thread ([&job, finished] { job.run (interrupted); finished->store (true); }), finished });
+        }
+
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (40);
+
+        for (auto it = running.begin(); it != running.end();)
+        {
+            if (! it->finished->load())
+            {
+                ++it;
+                continue;
+            }
+            it->thread.join();
+            it->job->finish();
+            report (*it->job);
+            it = running.erase (it);
+        }
+
+        std::vector<std::pair<juce::String, double>> active;
+        for (auto& r : running)
+            active.emplace_back (r.job->result.input.getFileName(), r.job->progress());
+        progress.show (active);
+    }
+    progress.clear();
+
+    std::vector<const FileResult*> results;
+    for (size_t i = 0; i < next; ++i)
+        results.push_back (&jobs[i]->result);
+
+    if (jobs.size() > 1 || options.quiet)
+        std::printf ("%s", Report::summaryTable (results).toRawUTF8());
+
+    int code = 0;
+    for (auto* r : results)
+        if (! r->ok)
+            code = 1;
+
+    if (options.json != juce::File())
+    {
+        juce::String error;
+        if (! Report::writeJson (options.json, results, error))
+        {
+            std::fprintf (stderr, "vantorel-render: %s\n", error.toRawUTF8());
+            code = 1;
+        }
+    }
+
+    if (interrupted.load())
+    {
+        std::fprintf (stderr, "vantorel-render: interrupted; %d of %d files were not rendered, none left half-written\n",
+                      (int) (jobs.size() - results.size()) + (int) std::count_if (results.begin(), results.end(), [] (auto* r) { return ! r->ok; }),
+                      (int) jobs.size());
+        return 130;
+    }
+    return code;
 }

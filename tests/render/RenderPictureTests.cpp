@@ -1,0 +1,57 @@
+// The picture: drawn in the editor's colours (read from its look and feel here, as the tool
+// does), and showing the gain increase where the music was quiet and the reduction where loud.
+
+#include "RenderTestSupport.h"
+#include "visuals/VantorelLookAndFeel.h"
+
+#include <gtest/gtest.h>
+
+using namespace RenderTest;
+
+namespace
+{
+bool near (juce::Colour a, juce::Colour b)
+{
+    return std::abs (a.getRed() - b.getRed()) <= 6 && std::abs (a.getGreen() - b.getGreen()) <= 6 && std::abs (a.getBlue() - b.getBlue()) <= 6;
+}
+
+// Pixels of a colour in the left and right halves of the picture.
+std::pair<int, int> countByHalf (const juce::Image& image, juce::Colour colour)
+{
+    int leftHalf = 0, rightHalf = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (near (image.getPixelAt (x, y), colour))
+                (x < image.getWidth() / 2 ? leftHalf : rightHalf)++;
+    return { leftHalf, rightHalf };
+}
+} // namespace
+
+TEST (RenderPicture, GainsAndLoudnessInThePluginsColours)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    Scratch scratch;
+    const double rate = 44100.0;
+    auto audio = sine (220.0, -45.0, 6.0, rate); // quiet, then loud: lifted, then held down
+    for (size_t i = audio[0].size() / 2; i < audio[0].size(); ++i)
+        for (auto& ch : audio)
+            ch[i] *= 150.0f;
+    writeWav (scratch ("in.wav"), audio, rate, 24);
+    const auto run = render ({ scratch ("in.wav").getFullPathName().toStdString(), scratch ("out.wav").getFullPathName().toStdString(),
+                               "--png", scratch ("p.png").getFullPathName().toStdString(), "--param", "FLOOR=-100" });
+    ASSERT_EQ (run.code, 0) << run.output;
+    const auto image = juce::ImageFileFormat::loadFrom (scratch ("p.png"));
+    ASSERT_TRUE (image.isValid());
+    EXPECT_GE (image.getWidth(), 800);
+
+    VantorelLookAndFeel lf;
+    const auto reduction = countByHalf (image, lf.downwardAccent);
+    const auto increase = countByHalf (image, lf.upwardAccent.darker (0.2f));
+    const auto ceiling = countByHalf (image, lf.warning);
+    const auto output = countByHalf (image, lf.outputLineLight);
+    EXPECT_GT (increase.first, 5 * std::max (1, increase.second)) << increase.first << " " << increase.second;
+    EXPECT_GT (reduction.second, 50);
+    EXPECT_GT (ceiling.first + ceiling.second, 100);
+    EXPECT_GT (output.first + output.second, 100);
+    EXPECT_EQ (leftovers (scratch.dir), juce::StringArray());
+}

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# The standalone app through a JACK server of its own (dummy backend, no sound card): its stereo
+# ports, audio through them processed and delayed by the plug-in's latency, and its settings under
+# XDG_CONFIG_HOME, saved when a signal ends it. Everything started here is stopped here.
+#   StandaloneJackTest.sh APP PROBE VST3 WORKDIR
+set -euo pipefail
+app=$1 probe=$2 vst3=$3 work=$4
+rm -rf "$work"
+mkdir -p "$work/config/Vantorel" "$work/home"
+export JACK_DEFAULT_SERVER="vantorel-test-$$" XDG_CONFIG_HOME="$work/config" HOME="$work/home" JACK_NO_AUDIO_RESERVATION=1
+unset DISPLAY WAYLAND_DISPLAY # headless: the app plays without a window
+
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
+}
+trap cleanup EXIT
+
+# The device choice, as the framework remembers it: JACK, the server's system ports.
+settings="$work/config/Vantorel/Vantorel.settings"
+cat > "$settings" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<PROPERTIES>
+  <VALUE name="audioSetup">
+    <DEVICESETUP deviceType="JACK" audioOutputDeviceName="system" audioInputDeviceName="system"/>
+  </VALUE>
+  <VALUE name="shouldMuteInput" val="0"/>
+</PROPERTIES>
+XML
+
+# A long client timeout: on a loaded machine without real-time scheduling a slow cycle must not
+# get a client thrown out of the graph.
+jackd --no-realtime --timeout 10000 -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 >"$work/jackd.log" 2>&1 &
+pids+=($!)
+jack_wait --wait --timeout 10 >/dev/null 2>&1 || { cat "$work/jackd.log"; exit 1; }
+
+"$app" >"$work/app.log" 2>&1 &
+app_pid=$!
+pids+=($app_pid)
+
+if ! "$probe" Vantorel "$vst3"; then
+  echo "--- app log"; cat "$work/app.log"; echo "--- jackd log"; cat "$work/jackd.log"; exit 1
+fi
+jack_lsp 2>/dev/null | grep '^Vantorel:' | sort | tr '\n' ' '; echo
+
+# SIGTERM (what a session logout or a service manager sends) ends it with everything saved.
+kill -TERM "$app_pid"
+for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$app_pid" 2>/dev/null; then echo "the app did not quit on SIGTERM"; exit 1; fi
+grep -q 'name="filterState"' "$settings" || { echo "no plug-in state saved in $settings"; cat "$settings"; exit 1; }
+grep -q 'deviceType="JACK"' "$settings" || { echo "the device choice was lost"; cat "$settings"; exit 1; }
+leftover=$(find "$work/home" -mindepth 1 -name '*Vantorel*' | head -1)
+[ -z "$leftover" ] || { echo "settings written outside XDG_CONFIG_HOME: $leftover"; exit 1; }
+echo "standalone through JACK: ports, latency, processing and settings on SIGTERM ok"

@@ -1,0 +1,166 @@
+#include "LoudnessPicture.h"
+#include "visuals/VantorelLookAndFeel.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr float top = 40.0f, left = 56.0f, right = 16.0f, gap = 26.0f, bottom = 30.0f;
+
+// A trace of one value every 100 ms across the plot; silence (-inf) drawn at the bottom.
+juce::Path trace (const std::vector<float>& values, juce::Rectangle<float> area, float lowest, float highest)
+{
+    juce::Path path;
+    const auto n = values.size();
+    for (size_t i = 0; i < n; ++i)
+    {
+        const float v = std::isfinite (values[i]) ? juce::jlimit (lowest, highest, values[i]) : lowest;
+        const float x = area.getX() + area.getWidth() * (float) i / (float) std::max<size_t> (1, n - 1);
+        const float y = juce::jmap (v, lowest, highest, area.getBottom(), area.getY());
+        if (i == 0)
+            path.startNewSubPath (x, y);
+        else
+            path.lineTo (x, y);
+    }
+    return path;
+}
+
+void fillUnder (juce::Graphics& g, const juce::Path& line, juce::Rectangle<float> area, float baseY, juce::Colour colour)
+{
+    if (line.isEmpty())
+        return;
+    juce::Path filled (line);
+    filled.lineTo (area.getRight(), baseY);
+    filled.lineTo (area.getX(), baseY);
+    filled.closeSubPath();
+    g.setColour (colour);
+    g.fillPath (filled);
+}
+} // namespace
+
+namespace LoudnessPicture
+{
+juce::Image draw (const FileResult& r, double ceilingDbtp, int width, int height)
+{
+    VantorelLookAndFeel lf; // the editor's palette, light theme
+    juce::Image image (juce::Image::ARGB, width, height, true);
+    juce::Graphics g (image);
+    g.fillAll (lf.displayBackgroundLight);
+
+    const auto bounds = juce::Rectangle<float> (0.0f, 0.0f, (float) width, (float) height);
+    const auto plot = bounds.withTrimmedLeft (left).withTrimmedRight (right).withTrimmedTop (top).withTrimmedBottom (bottom);
+    const auto loudnessArea = plot.withHeight (plot.getHeight() * 0.64f);
+    const auto gainArea = plot.withTrimmedTop (loudnessArea.getHeight() + gap);
+
+    // Loudness scale: from 6 dB above the ceiling down to 48 dB below the loudest reading.
+    float loudest = (float) ceilingDbtp;
+    for (const auto* h : { &r.shortTermIn, &r.shortTermOut })
+        for (float v : *h)
+            if (std::isfinite (v))
+                loudest = std::max (loudest, v);
+    const float highest = std::ceil ((loudest + 3.0f) / 6.0f) * 6.0f, lowest = highest - 54.0f;
+
+    float largestGain = 6.0f;
+    for (const auto* h : { &r.reductionHistory, &r.increaseHistory })
+        for (float v : *h)
+            largestGain = std::max (largestGain, v);
+    largestGain = std::ceil (largestGain / 6.0f) * 6.0f;
+
+    g.setFont (lf.uiFont (13.0f));
+    auto grid = [&] (juce::Rectangle<float> area, float from, float to, float step, const char* unit)
+    {
+        for (float v = from; v <= to + 0.01f; v += step)
+        {
+            const float y = juce::jmap (v, from, to, area.getBottom(), area.getY());
+            g.setColour (lf.displayGridLight);
+            g.drawHorizontalLine (juce::roundToInt (y), area.getX(), area.getRight());
+            g.setColour (lf.displayTextLight);
+            g.drawText (juce::String (juce::roundToInt (v)) + (v >= to - 0.01f ? juce::String (" ") + unit : ""),
+                        juce::Rectangle<float> (0.0f, y - 8.0f, left - 6.0f, 16.0f), juce::Justification::centredRight);
+        }
+    };
+    grid (loudnessArea, lowest, highest, 6.0f, "LUFS");
+    grid (gainArea, -largestGain, largestGain, largestGain / 2.0f, "dB");
+
+    // Input and output short-term loudness, as the editor draws input and output levels.
+    const auto inLine = trace (r.shortTermIn, loudnessArea, lowest, highest);
+    const auto outLine = trace (r.shortTermOut, loudnessArea, lowest, highest);
+    fillUnder (g, inLine, loudnessArea, loudnessArea.getBottom(), lf.inputFillLight);
+    fillUnder (g, outLine, loudnessArea, loudnessArea.getBottom(), lf.outputFillLight.withAlpha (0.35f));
+    g.setColour (lf.inputLineLight);
+    g.strokePath (inLine, juce::PathStrokeType (1.5f));
+    g.setColour (lf.outputLineLight);
+    g.strokePath (outLine, juce::PathStrokeType (2.0f));
+
+    // The true-peak ceiling, in the editor's warning colour.
+    const float ceilingY = juce::jmap ((float) ceilingDbtp, lowest, highest, loudnessArea.getBottom(), loudnessArea.getY());
+    g.setColour (lf.warning);
+    const float dashes[] = { 6.0f, 4.0f };
+    g.drawDashedLine ({ loudnessArea.getX(), ceilingY, loudnessArea.getRight(), ceilingY }, dashes, 2, 1.5f);
+
+    // Gain reduction downwards, gain increase upwards, from the middle line.
+    const float zeroY = gainArea.getCentreY();
+    std::vector<float> down (r.reductionHistory), up (r.increaseHistory);
+    for (auto& v : down)
+        v = -v;
+    const auto reductionLine = trace (down, gainArea, -largestGain, largestGain);
+    const auto increaseLine = trace (up, gainArea, -largestGain, largestGain);
+    fillUnder (g, reductionLine, gainArea, zeroY, lf.downwardAccent.withAlpha (0.35f));
+    fillUnder (g, increaseLine, gainArea, zeroY, lf.upwardAccent.withAlpha (0.45f));
+    g.setColour (lf.downwardAccent);
+    g.strokePath (reductionLine, juce::PathStrokeType (1.5f));
+    g.setColour (lf.upwardAccent.darker (0.2f));
+    g.strokePath (increaseLine, juce::PathStrokeType (1.5f));
+
+    // Title, legend and time axis.
+    g.setColour (lf.displayTextLight);
+    g.setFont (lf.uiFont (15.0f, true));
+    g.drawText (r.input.getFileName() + "  ->  " + r.output.getFileName(), bounds.withHeight (top).withTrimmedLeft (left),
+                juce::Justification::centredLeft);
+    g.setFont (lf.uiFont (13.0f));
+    struct Key { const char* text; juce::Colour colour; };
+    const auto ceilingText = "ceiling " + juce::String (ceilingDbtp, 1) + " dBTP";
+    const Key keys[] = { { "short-term in", lf.inputLineLight }, { "short-term out", lf.outputLineLight },
+                         { ceilingText.toRawUTF8(), lf.warning }, { "gain reduction", lf.downwardAccent }, { "gain increase", lf.upwardAccent.darker (0.2f) } };
+    float x = bounds.getRight() - right - 5 * 135.0f;
+    for (const auto& k : keys)
+    {
+        g.setColour (k.colour);
+        g.fillRect (x, top / 2.0f - 1.5f, 16.0f, 3.0f);
+        g.setColour (lf.displayTextLight);
+        g.drawText (k.text, juce::Rectangle<float> (x + 20.0f, 0.0f, 115.0f, top), juce::Justification::centredLeft);
+        x += 135.0f;
+    }
+    if (r.reductionHistory.empty())
+        g.drawText ("no gain readouts: " + r.readoutNote, gainArea, juce::Justification::centred);
+    const double seconds = r.seconds();
+    const double step = seconds > 600 ? 60.0 : seconds > 120 ? 15.0 : seconds > 30 ? 5.0 : seconds > 6 ? 1.0 : 0.5;
+    for (double t = 0.0; t <= seconds + 1.0e-9; t += step)
+    {
+        const float tx = plot.getX() + plot.getWidth() * (float) (t / std::max (seconds, 1.0e-9));
+        g.drawText (seconds > 120 ? juce::String ((int) t / 60) + ":" + juce::String ((int) t % 60).paddedLeft ('0', 2) : juce::String (t) + " s",
+                    juce::Rectangle<float> (tx - 30.0f, plot.getBottom() + 4.0f, 60.0f, bottom - 6.0f), juce::Justification::centredTop);
+    }
+    return image;
+}
+
+bool write (const FileResult& result, double ceilingDbtp, const juce::File& png, juce::String& error)
+{
+    const auto image = draw (result, ceilingDbtp);
+    const auto temp = png.getSiblingFile ("." + png.getFileName() + ".part");
+    bool ok = false;
+    {
+        juce::FileOutputStream out (temp);
+        juce::PNGImageFormat format;
+        ok = out.openedOk() && out.setPosition (0) && out.truncate().wasOk() && format.writeImageToStream (image, out);
+        out.flush();
+        ok = ok && ! out.getStatus().failed();
+    }
+    if (! ok || ! temp.moveFileTo (png))
+    {
+        temp.deleteFile();
+        return error = png.getFullPathName() + ": cannot write the picture", false;
+    }
+    return true;
+}
+} // namespace LoudnessPicture
