@@ -1,12 +1,10 @@
 #pragma once
 
-// A second-order section in transposed direct form II: the same equations, in the same order,
-// as the framework's IIR filters, written inline so that per-sample loops make no calls.
+// A second-order section's coefficients, normalised so that a0 = 1.
 template <typename T>
-struct Biquad
+struct BiquadCoefficients
 {
-    T b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0; // normalised so that a0 = 1
-    T s1 = 0, s2 = 0;
+    T b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
 
     // From five normalised coefficients b0, b1, b2, a1, a2.
     void setCoefficients (const T* c) noexcept
@@ -17,6 +15,16 @@ struct Biquad
         a1 = c[3];
         a2 = c[4];
     }
+};
+
+// A second-order section in transposed direct form II: the same equations, in the same order,
+// as the framework's IIR filters, written inline so that per-sample loops make no calls.
+template <typename T>
+struct Biquad : BiquadCoefficients<T>
+{
+    using BiquadCoefficients<T>::b0, BiquadCoefficients<T>::b1, BiquadCoefficients<T>::b2,
+          BiquadCoefficients<T>::a1, BiquadCoefficients<T>::a2;
+    T s1 = 0, s2 = 0;
 
     void reset() noexcept { s1 = s2 = 0; }
 
@@ -55,20 +63,11 @@ struct Biquad
 // through four dependent operations. The same filter in exact arithmetic; in double precision the
 // outputs of the two forms agree to within a few units in the last place.
 template <typename T>
-struct DirectBiquad
+struct DirectBiquad : BiquadCoefficients<T>
 {
-    T b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0; // normalised so that a0 = 1
+    using BiquadCoefficients<T>::b0, BiquadCoefficients<T>::b1, BiquadCoefficients<T>::b2,
+          BiquadCoefficients<T>::a1, BiquadCoefficients<T>::a2;
     T x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-
-    // From five normalised coefficients b0, b1, b2, a1, a2.
-    void setCoefficients (const T* c) noexcept
-    {
-        b0 = c[0];
-        b1 = c[1];
-        b2 = c[2];
-        a1 = c[3];
-        a2 = c[4];
-    }
 
     void reset() noexcept { x1 = x2 = y1 = y2 = 0; }
 

@@ -99,10 +99,7 @@ TEST (RenderLoudness, ProcessedOutputAgreesWithTheReferenceMeterOnTheFile)
 TEST (RenderLoudness, EngineCopyMatchesThePluginAtEverySetting)
 {
     Scratch scratch;
-    auto audio = sine (110.0, -30.0, 2.0, 48000.0);
-    for (size_t i = audio[0].size() / 2; i < audio[0].size(); ++i)
-        for (auto& ch : audio)
-            ch[i] *= 40.0f;
+    const auto audio = quietThenLoud (2.0, 48000.0);
     writeWav (scratch ("in.wav"), audio, 48000.0, 24);
 
     const std::vector<std::vector<std::string>> settings {

@@ -21,10 +21,7 @@ std::unique_ptr<juce::XmlElement> factoryDocument()
 TEST (RenderPresets, FactoryPresetsSetTheDocumentsValues)
 {
     Scratch scratch;
-    auto audio = sine (110.0, -30.0, 1.0, 44100.0);
-    for (size_t i = audio[0].size() / 2; i < audio[0].size(); ++i)
-        for (auto& ch : audio)
-            ch[i] *= 40.0f;
+    const auto audio = quietThenLoud (1.0, 44100.0);
     writeWav (scratch ("in.wav"), audio, 44100.0, 24);
     const auto document = factoryDocument();
     ASSERT_NE (document, nullptr);

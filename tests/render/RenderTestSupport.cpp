@@ -119,6 +119,15 @@ Channels sine (double frequency, double amplitudeDb, double seconds, double rate
     return { x, x };
 }
 
+Channels quietThenLoud (double seconds, double rate)
+{
+    auto audio = sine (110.0, -30.0, seconds, rate);
+    for (size_t i = audio[0].size() / 2; i < audio[0].size(); ++i)
+        for (auto& ch : audio)
+            ch[i] *= 40.0f;
+    return audio;
+}
+
 Reference measure (const Channels& audio, double rate)
 {
     const auto channels = (unsigned) audio.size();

@@ -38,6 +38,9 @@ void writeWav (const juce::File& file, const Channels& audio, double rate, int b
 Channels readAudio (const juce::File& file, double* rate = nullptr, int* format = nullptr);
 
 Channels sine (double frequency, double amplitudeDb, double seconds, double rate, double phase = 0.0);
+// A 110 Hz sine at -30 dBFS whose second half is 32 dB louder: quiet enough to be lifted, then
+// loud enough to be held down, so that both gain readouts move.
+Channels quietThenLoud (double seconds, double rate);
 
 // The integrated loudness (LUFS) and true peak (dBTP) of 'audio', from libebur128.
 struct Reference

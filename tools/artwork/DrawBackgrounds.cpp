@@ -10,6 +10,8 @@
 
 #include "../../source/editor/Layout.h"
 
+#include "WritePng.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstdio>
@@ -185,17 +187,8 @@ int main (int argc, char** argv)
 
     for (const auto& [name, theme] : { std::pair { "background_light.png", lightTheme() }, std::pair { "background_dark.png", darkTheme() } })
     {
-        const auto image = draw (theme, face);
-        const auto file = dir.getChildFile (name);
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        juce::PNGImageFormat png;
-        if (! out.openedOk() || ! png.writeImageToStream (image, out))
-        {
-            std::fprintf (stderr, "cannot write %s\n", file.getFullPathName().toRawUTF8());
+        if (! writePng (draw (theme, face), dir.getChildFile (name)))
             return 1;
-        }
-        std::printf ("wrote %s\n", file.getFullPathName().toRawUTF8());
     }
     return 0;
 }

@@ -4,6 +4,7 @@
 //
 //   vantorel-draw-icon RESOURCES_DIR
 
+#include "WritePng.h"
 #include "visuals/VantorelLookAndFeel.h"
 
 #include <cstdio>
@@ -44,15 +45,5 @@ int main (int argc, char** argv)
         g.setFont (lf.uiFont (92.0f, true));
         g.drawText ("V", tile.withTrimmedTop (tile.getHeight() * 0.5f), juce::Justification::centred);
     }
-    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]).getChildFile ("vantorel.png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat png;
-    if (! out.openedOk() || ! png.writeImageToStream (image, out))
-    {
-        std::fprintf (stderr, "cannot write %s\n", file.getFullPathName().toRawUTF8());
-        return 1;
-    }
-    std::printf ("wrote %s\n", file.getFullPathName().toRawUTF8());
-    return 0;
+    return writePng (image, juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]).getChildFile ("vantorel.png")) ? 0 : 1;
 }
