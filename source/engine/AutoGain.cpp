@@ -8,6 +8,9 @@ void AutoGain::prepare (double sampleRate, int maximumBlockSize)
     // Not cleared: the engine fills what measure() reads, and untouched pages cost no memory
     // while auto gain is off.
     outputWork.setSize (2, juce::jmax (1, maximumBlockSize), false, false, false);
+    // The meters hear at most a few seconds from a clear (a trigger clears them), so how finely
+    // the oldest segment leaves the window hardly matters: a third of the segments will do.
+    preMeter.segmentLimit = postMeter.segmentLimit = LoudnessMeter::maxSegments / 3;
     preMeter.prepare (sampleRate);
     postMeter.prepare (sampleRate);
     limit = maximumCorrection;

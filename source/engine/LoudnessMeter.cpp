@@ -19,13 +19,16 @@ void LoudnessMeter::prepare (double newSampleRate)
     }
 
     const int window = juce::jmax (1, static_cast<int> (sampleRate * windowSeconds));
-    // As many segments as divide the window exactly (900 at every usual rate); at a rate where
-    // none between 300 and 900 does, 900 segments of the nearest whole length.
-    segmentCount = maxSegments;
-    while (segmentCount >= 300 && window % segmentCount != 0)
+    // As many segments as divide the window exactly (the limit at every usual rate); at a rate
+    // where none between a third of the limit and the limit does, the limit, of the nearest whole
+    // length.
+    const int limit = juce::jlimit (3, maxSegments, segmentLimit);
+    segmentCount = limit;
+    while (segmentCount >= limit / 3 && window % segmentCount != 0)
         --segmentCount;
-    if (segmentCount < 300)
-        segmentCount = maxSegments;
+    if (segmentCount < limit / 3)
+        segmentCount = limit;
+    segments.assign ((size_t) (2 * segmentCount), 0.0f);
     segmentLength = juce::jmax (1, static_cast<int> (std::lround (static_cast<double> (window) / segmentCount)));
     clear();
 }
@@ -36,7 +39,8 @@ void LoudnessMeter::clear() noexcept
     {
         highPass[ch].reset();
         shelf[ch].reset();
-        segments[(size_t) ch].fill (0.0f);
+        if (! segments.empty())
+            std::fill (segmentsOf (ch), segmentsOf (ch) + segmentCount, 0.0f);
         recent[ch] = 0.0;
         filling[ch] = 0.0;
     }
@@ -47,7 +51,9 @@ void LoudnessMeter::clear() noexcept
 
 double LoudnessMeter::getRunningSum (int ch) const noexcept
 {
-    const auto& s = segments[(size_t) ch];
+    if (segments.empty())
+        return 0.0;
+    const float* s = segmentsOf (ch);
     const double oldest = static_cast<double> (s[(size_t) ((newest + 1) % segmentCount)]);
     return filling[ch] + recent[ch] + oldest * static_cast<double> (segmentLength - filled) / segmentLength;
 }
@@ -61,7 +67,7 @@ void LoudnessMeter::closeSegment() noexcept
     const int oldest = (newest + 1) % segmentCount;
     for (int ch = 0; ch < 2; ++ch)
     {
-        auto& s = segments[(size_t) ch];
+        float* s = segmentsOf (ch);
         s[(size_t) newest] = static_cast<float> (filling[ch]);
         filling[ch] = 0.0;
         const double entering = static_cast<double> (s[(size_t) newest]);
@@ -112,7 +118,7 @@ template <bool writeOutput, typename Sample>
 double LoudnessMeter::run (Sample* const* buffer, int numChannels, int n) noexcept
 {
     const int channels = juce::jmin (numChannels, 2);
-    if (n <= 0 || channels <= 0)
+    if (n <= 0 || channels <= 0 || segments.empty())
         return 0.0;
 
     using Lanes = double __attribute__ ((vector_size (16)));
@@ -142,8 +148,8 @@ double LoudnessMeter::run (Sample* const* buffer, int numChannels, int n) noexce
     {
         const int run = juce::jmin (n - start, segmentLength - filled);
         const int oldest = (newest + 1) % segmentCount;
-        const Lanes step = lanes (static_cast<double> (segments[0][(size_t) oldest]),
-                                  static_cast<double> (segments[1][(size_t) oldest])) * inverseSegment;
+        const Lanes step = lanes (static_cast<double> (segmentsOf (0)[oldest]),
+                                  static_cast<double> (segmentsOf (1)[oldest])) * inverseSegment;
         // The window after sample i: acc + recent + oldest x (length - filled - i - 1) / length.
         Lanes base = lanes (recent[0], recent[1]) + step * static_cast<double> (segmentLength - filled);
         const Lanes start0 = acc;

@@ -4,7 +4,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
-#include <array>
+#include <vector>
 
 // K-weighted short-term level per channel: the mean square over a sliding 3-second window, in
 // O(1) per sample. The window is kept as the energies of up to 900 short segments (3.3 ms), not
@@ -19,6 +19,9 @@ public:
     static constexpr double windowSeconds = 3.0;
     static constexpr int maxSegments = 900;
     double sampleRate = 1.0;
+    // How many segments the window may be cut into (set before prepare()). Fewer segments cost
+    // less memory; only how finely the oldest one leaves the window depends on it.
+    int segmentLimit = maxSegments;
 
     void prepare (double newSampleRate);
     void release() noexcept { clear(); }
@@ -53,9 +56,10 @@ private:
     // Per channel: each closed segment's energy (its squares over the window length), newest at
     // 'newest'; the sum of all but the oldest; the segment being filled. A closed segment is kept
     // in single precision (a relative error of 6e-8, a millionth of a dB): the sums add and take
-    // away exactly the values stored, so nothing drifts, and an instance's three meters hold
-    // 21 kB less.
-    std::array<std::array<float, maxSegments>, 2> segments {};
+    // away exactly the values stored, so nothing drifts. Both channels' rows, made by prepare().
+    std::vector<float> segments;
+    float* segmentsOf (int channel) noexcept { return segments.data() + (size_t) (channel * segmentCount); }
+    const float* segmentsOf (int channel) const noexcept { return segments.data() + (size_t) (channel * segmentCount); }
     double recent[2] {};
     double filling[2] {};
     double lastBlockMeanSquare = 0.0;

@@ -127,16 +127,23 @@ TEST (LoudnessMeterTest, SumSinceAClearIsExactWithinTheWindow)
 {
     const double rate = 48000.0;
     const auto programme = burstyProgramme (rate, 2.5);
-    LoudnessMeter meter;
-    meter.prepare (rate);
-    const auto exact = exactWindow (programme, 0, rate, meter.getWindow());
-    auto x = programme;
-    for (int start = 0, block = 1; start < x.getNumSamples(); start += block, block = block * 3 % 997 + 1)
+    // Auto gain's meters are cut into a third of the segments: the same window, the same sums.
+    for (const int limit : { LoudnessMeter::maxSegments, LoudnessMeter::maxSegments / 3 })
     {
-        const int n = juce::jmin (block, x.getNumSamples() - start);
-        juce::AudioBuffer<double> part (x.getArrayOfWritePointers(), 2, start, n);
-        meter.processMeanSquare (part, 2, n);
-        const double e = exact[(size_t) (start + n - 1)];
-        ASSERT_NEAR (meter.getRunningSum (0), e, 1.2e-7 * e + 1.0e-18) << start;
+        LoudnessMeter meter;
+        meter.segmentLimit = limit;
+        meter.prepare (rate);
+        EXPECT_EQ (meter.getWindow(), 144000);
+        EXPECT_EQ (meter.getSegmentLength(), 144000 / limit);
+        const auto exact = exactWindow (programme, 0, rate, meter.getWindow());
+        auto x = programme;
+        for (int start = 0, block = 1; start < x.getNumSamples(); start += block, block = block * 3 % 997 + 1)
+        {
+            const int n = juce::jmin (block, x.getNumSamples() - start);
+            juce::AudioBuffer<double> part (x.getArrayOfWritePointers(), 2, start, n);
+            meter.processMeanSquare (part, 2, n);
+            const double e = exact[(size_t) (start + n - 1)];
+            ASSERT_NEAR (meter.getRunningSum (0), e, 1.2e-7 * e + 1.0e-18) << start << ", " << limit << " segments";
+        }
     }
 }
