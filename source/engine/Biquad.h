@@ -38,11 +38,16 @@ struct Biquad : BiquadCoefficients<T>
 
     // As above, with tiny outputs flushed to zero before they feed back (as juce::IIRFilter does
     // on Intel), which keeps a decaying filter out of denormals.
-    T processSnapped (T x) noexcept
+    T processSnapped (T x) noexcept { return stepSnapped (x, b0, b1, b2, a1, a2, s1, s2); }
+
+    // One sample of processSnapped(), on plain values or on vector lanes of them.
+    template <typename V>
+    static V stepSnapped (V x, V b0, V b1, V b2, V a1, V a2, V& s1, V& s2) noexcept
     {
-        T y = b0 * x + s1;
-        if (! (y < T (-1.0e-8) || y > T (1.0e-8)))
-            y = 0;
+        const V zero {};
+        const V limit = zero + T (1.0e-8);
+        V y = b0 * x + s1;
+        y = (y < -limit || y > limit) ? y : zero;
         s1 = b1 * x - a1 * y + s2;
         s2 = b2 * x - a2 * y;
         return y;

@@ -115,24 +115,12 @@ void LevelDetector::kWeightPair (LevelDetector& a, const float* xa, LevelDetecto
     const Lanes hb0 { ha.b0, hb.b0 }, hb1 { ha.b1, hb.b1 }, hb2 { ha.b2, hb.b2 }, ha1 { ha.a1, hb.a1 }, ha2 { ha.a2, hb.a2 };
     const Lanes sb0 { sa.b0, sb.b0 }, sb1 { sa.b1, sb.b1 }, sb2 { sa.b2, sb.b2 }, sa1 { sa.a1, sb.a1 }, sa2 { sa.a2, sb.a2 };
     Lanes h1 { ha.s1, hb.s1 }, h2 { ha.s2, hb.s2 }, k1 { sa.s1, sb.s1 }, k2 { sa.s2, sb.s2 };
-    const Lanes low { -1.0e-8f, -1.0e-8f }, high { 1.0e-8f, 1.0e-8f }, zero {};
-
-    // Biquad::processSnapped, lane by lane.
-    auto snapped = [&] (Lanes x, Lanes b0, Lanes b1, Lanes b2, Lanes a1, Lanes a2, Lanes& s1, Lanes& s2)
-    {
-        Lanes y = b0 * x + s1;
-        y = (y < low || y > high) ? y : zero;
-        s1 = b1 * x - a1 * y + s2;
-        s2 = b2 * x - a2 * y;
-        return y;
-    };
-
     double* ya = a.scratch.getWritePointer (0);
     double* yb = b.scratch.getWritePointer (0);
     for (int i = 0; i < n; ++i)
     {
-        const Lanes h = snapped (Lanes { xa[i], xb[i] }, hb0, hb1, hb2, ha1, ha2, h1, h2);
-        const Lanes y = snapped (h, sb0, sb1, sb2, sa1, sa2, k1, k2);
+        const Lanes h = Biquad<float>::stepSnapped (Lanes { xa[i], xb[i] }, hb0, hb1, hb2, ha1, ha2, h1, h2);
+        const Lanes y = Biquad<float>::stepSnapped (h, sb0, sb1, sb2, sa1, sa2, k1, k2);
         ya[i] = static_cast<double> (y[0]);
         yb[i] = static_cast<double> (y[1]);
     }
