@@ -36,8 +36,10 @@ inline float log2 (float x) noexcept
     e = high ? e + 1.0f : e;
     const float t = (m - 1.0f) / (m + 1.0f);
     const float t2 = t * t;
-    // 2 / (k ln 2) for k = 1, 3, 5, 7, 9
-    const float p = 2.88539008f + t2 * (0.961796694f + t2 * (0.577078016f + t2 * (0.412198583f + t2 * 0.320598898f)));
+    const float t4 = t2 * t2;
+    // 2 / (k ln 2) for k = 1, 3, 5, 7, 9, summed in pairs (Estrin's scheme): the terms are
+    // computed side by side instead of each waiting on the one before.
+    const float p = (2.88539008f + t2 * 0.961796694f) + t4 * ((0.577078016f + t2 * 0.412198583f) + t4 * 0.320598898f);
     return e + t * p;
 }
 
@@ -51,8 +53,11 @@ inline float exp2 (float x) noexcept
     constexpr float shifter = 12582912.0f;
     const float n = (x + shifter) - shifter;
     const float f = x - n;
-    const float p = 1.0f + f * (0.693147181f + f * (0.240226507f + f * (0.0555041087f + f * (0.00961812911f
-                    + f * (0.00133335581f + f * (0.000154035304f + f * 0.0000152527338f))))));
+    // Summed in pairs, then pairs of pairs (Estrin's scheme), for a short chain of dependent steps.
+    const float f2 = f * f;
+    const float low = (1.0f + f * 0.693147181f) + f2 * (0.240226507f + f * 0.0555041087f);
+    const float high = (0.00961812911f + f * 0.00133335581f) + f2 * (0.000154035304f + f * 0.0000152527338f);
+    const float p = low + (f2 * f2) * high;
     const auto scale = bitsToFloat (static_cast<std::uint32_t> (static_cast<int> (n) + 127) << 23);
     return p * scale;
 }
