@@ -232,9 +232,7 @@ void DynamicsEngine::processChunk (float* const* channels, int k, int n) noexcep
             juce::FloatVectorOperations::multiply (channels[ch], inputGain, n);
 
     // 11.-13. Input levels; a copy for the level history; auto gain hears the input as it is.
-    publishLevels (channels, k, n, feed.inputPeak, feed.inputRms);
-    for (int ch = 0; ch < k; ++ch)
-        juce::FloatVectorOperations::copy (waveformInput.getWritePointer (ch), channels[ch], n);
+    publishLevels (channels, k, n, feed.inputPeak, feed.inputRms, waveformInput.getArrayOfWritePointers());
     if (autoGainOn)
         autoGain.measureInput (channels, k, n);
 
@@ -253,11 +251,13 @@ void DynamicsEngine::processChunk (float* const* channels, int k, int n) noexcep
     mixStage.mixInto (channels, k, n);
 
     // 18.-20. Readouts, output levels and the level history.
-    publishGainsAndLoudness (channels, k, n);
+    publishLoudness (channels, k, n);
     publishLevels (channels, k, n, feed.outputPeak, feed.outputRms);
     const float* history[2] = { waveformInput.getReadPointer (0), waveformInput.getReadPointer (k > 1 ? 1 : 0) };
-    feed.waveform.push (history, channels, k, downwardGain.getReadPointer (0), upwardGain.getReadPointer (0),
-                        smoothedLoudness, n);
+    const auto gains = feed.waveform.push (history, channels, k, downwardGain.getReadPointer (0), upwardGain.getReadPointer (0),
+                                           smoothedLoudness, n);
+    MeterFeed::lowerTo (feed.gainReduction, gains.lowestDown);
+    MeterFeed::raiseTo (feed.gainIncrease, gains.highestUp);
 
     // 21. Whatever is left of the reported latency.
     alignmentDelay.process (channels, k, n);
@@ -277,9 +277,10 @@ void DynamicsEngine::processBypassed (float* const* channels, int k, int n) noex
     wetPathIdle = true;
 }
 
-// The peak magnitude and the sum of squares of a channel, in one pass.
-VANTOREL_VECTOR_CLONES
-static void measureLevels (const float* x, int n, float& peak, double& sumOfSquares) noexcept
+// The peak magnitude and the sum of squares of a channel, in one pass, copying it on the way
+// when asked to.
+template <bool copying>
+static inline void measureLevelsIn (const float* x, float* copy, int n, float& peak, double& sumOfSquares) noexcept
 {
     float highest = 0.0f;
     double sum = 0.0;
@@ -289,30 +290,38 @@ static void measureLevels (const float* x, int n, float& peak, double& sumOfSqua
         const float magnitude = std::abs (x[i]);
         highest = magnitude > highest ? magnitude : highest;
         sum += static_cast<double> (x[i]) * static_cast<double> (x[i]);
+        if constexpr (copying)
+            copy[i] = x[i];
     }
     peak = highest;
     sumOfSquares = sum;
 }
 
+VANTOREL_VECTOR_CLONES
+static void measureLevels (const float* x, float* copy, int n, float& peak, double& sumOfSquares) noexcept
+{
+    if (copy != nullptr)
+        measureLevelsIn<true> (x, copy, n, peak, sumOfSquares);
+    else
+        measureLevelsIn<false> (x, copy, n, peak, sumOfSquares);
+}
+
 void DynamicsEngine::publishLevels (const float* const* channels, int k, int n,
-                                    std::atomic<float>* peak, std::atomic<float>* rms) noexcept
+                                    std::atomic<float>* peak, std::atomic<float>* rms, float* const* copies) noexcept
 {
     for (int ch = 0; ch < 2; ++ch)
     {
         const float* x = channels[juce::jmin (ch, k - 1)]; // mono repeats its one channel
         float highest = 0.0f;
         double sum = 0.0;
-        measureLevels (x, n, highest, sum);
+        measureLevels (x, copies != nullptr && ch < k ? copies[ch] : nullptr, n, highest, sum);
         MeterFeed::raiseTo (peak[ch], highest);
         rms[ch].store (static_cast<float> (std::sqrt (sum / n)), std::memory_order_relaxed);
     }
 }
 
-void DynamicsEngine::publishGainsAndLoudness (const float* const* channels, int k, int n) noexcept
+void DynamicsEngine::publishLoudness (const float* const* channels, int k, int n) noexcept
 {
-    MeterFeed::lowerTo (feed.gainReduction, juce::FloatVectorOperations::findMinimum (downwardGain.getReadPointer (0), n));
-    MeterFeed::raiseTo (feed.gainIncrease, juce::FloatVectorOperations::findMaximum (upwardGain.getReadPointer (0), n));
-
     // Sum over the channels of the block mean of the squared meter output.
     const double meanSquare = outputMeter.processMeanSquare (channels, k, n);
 

@@ -142,9 +142,11 @@ private:
     void gainStage (float* const* channels, int numChannels, const float* envelope, float outputFactor,
                     int offset, int length, int blockLength, Oversampler* os) noexcept;
     void clip (float* const* channels, int numChannels, int numSamples, int factor) noexcept;
+    // Measures the channels' levels for the meters and, given 'copies', copies the channels there
+    // on the same pass.
     void publishLevels (const float* const* channels, int numChannels, int numSamples,
-                        std::atomic<float>* peak, std::atomic<float>* rms) noexcept;
-    void publishGainsAndLoudness (const float* const* channels, int numChannels, int numSamples) noexcept;
+                        std::atomic<float>* peak, std::atomic<float>* rms, float* const* copies = nullptr) noexcept;
+    void publishLoudness (const float* const* channels, int numChannels, int numSamples) noexcept;
     static void copySanitised (const float* const* channels, int numChannels, int numSamples, juce::AudioBuffer<double>& dest) noexcept;
     void applyCurves() noexcept;
     void applyBallistics() noexcept;

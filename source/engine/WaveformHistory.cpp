@@ -36,10 +36,11 @@ float toLevel (float peak) noexcept
 }
 } // namespace
 
-void WaveformHistory::push (const float* const* input, const float* const* output, int numChannels,
-                            const float* downward, const float* upward, float loudness, int n) noexcept
+WaveformHistory::GainExtremes WaveformHistory::push (const float* const* input, const float* const* output, int numChannels,
+                                                     const float* downward, const float* upward, float loudness, int n) noexcept
 {
     const int channels = juce::jmin (numChannels, 2);
+    GainExtremes block { 1.0f, 1.0f };
     int pos = 0;
     while (pos < n)
     {
@@ -54,6 +55,8 @@ void WaveformHistory::push (const float* const* input, const float* const* outpu
         // reduction and increase, so one log10 each per chunk is enough.
         const float lowestDown = juce::FloatVectorOperations::findMinimum (downward + pos, chunk);
         const float highestUp = juce::FloatVectorOperations::findMaximum (upward + pos, chunk);
+        block.lowestDown = pos == 0 ? lowestDown : std::min (block.lowestDown, lowestDown);
+        block.highestUp = pos == 0 ? highestUp : std::max (block.highestUp, highestUp);
         if (lowestDown < 1.0f)
             reduction = std::max (reduction, lowestDown > 0.0f ? std::min (96.0f, -20.0f * std::log10 (lowestDown)) : 96.0f);
         if (highestUp > 1.0f)
@@ -64,6 +67,7 @@ void WaveformHistory::push (const float* const* input, const float* const* outpu
         if (samplesSoFar >= samplesPerPoint)
             emit (loudness);
     }
+    return block;
 }
 
 void WaveformHistory::emit (float loudness) noexcept

@@ -30,10 +30,16 @@ public:
 
     void prepare (double sampleRate) noexcept;
 
-    // Audio thread: takes in one block. 'input' and 'output' hold 'numChannels' (1 or 2) channels;
-    // 'downward' and 'upward' are the static curve gains per sample.
-    void push (const float* const* input, const float* const* output, int numChannels,
-               const float* downward, const float* upward, float loudness, int n) noexcept;
+    // The block's smallest downward and largest upward gain, found on the way.
+    struct GainExtremes
+    {
+        float lowestDown, highestUp;
+    };
+
+    // Audio thread: takes in one block (n > 0). 'input' and 'output' hold 'numChannels' (1 or 2)
+    // channels; 'downward' and 'upward' are the static curve gains per sample.
+    GainExtremes push (const float* const* input, const float* const* output, int numChannels,
+                       const float* downward, const float* upward, float loudness, int n) noexcept;
 
     // Message thread: copies the ring oldest-first into 'dest' (pointCount records).
     void copyOldestFirst (WaveformPoint* dest) const noexcept;
