@@ -49,6 +49,11 @@ public:
         amount = 0.0f;
     }
 
+    // Whether the block about to be processed is measured. Once the window is over and its last
+    // update made, the meters' contents matter to nothing until the next trigger clears them, so
+    // a held correction costs no measuring at all.
+    bool measuring() const noexcept { return remaining != 0 || updateDue; }
+
     // Measures the block as it enters the dynamics (read in place: nothing is copied).
     void measureInput (const float* const* channels, int numChannels, int n) noexcept;
     // Measures the processed copy in outputWork (after the gain stage, which applied the

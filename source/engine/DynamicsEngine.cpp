@@ -233,19 +233,21 @@ void DynamicsEngine::processChunk (float* const* channels, int k, int n) noexcep
 
     // 11.-13. Input levels; a copy for the level history; auto gain hears the input as it is.
     publishLevels (channels, k, n, feed.inputPeak, feed.inputRms, waveformInput.getArrayOfWritePointers());
-    if (autoGainOn)
+    const bool autoGainMeasures = autoGainOn && autoGain.measuring();
+    if (autoGainMeasures)
         autoGain.measureInput (channels, k, n);
 
     // 14.-15. Gain stage (envelope, makeup and auto gain), at the base rate or oversampled.
     applyGainStage (channels, k, n);
 
     // 16. Auto gain measures before and after the dynamics; its amount applies from the next block.
-    if (autoGainOn)
+    if (autoGainMeasures)
     {
         copySanitised (channels, k, n, autoGain.outputWork);
         autoGain.measure (k, n, autoGainGliding ? autoGainFactors.getReadPointer (0) : nullptr, autoGainGlide.getCurrentValue());
-        feed.autoGainAmount.store (autoGain.amount, std::memory_order_relaxed);
     }
+    if (autoGainOn)
+        feed.autoGainAmount.store (autoGain.amount, std::memory_order_relaxed);
 
     // 17. Mix with the dry copy (and the bypass crossfade, while one runs).
     mixStage.mixInto (channels, k, n);

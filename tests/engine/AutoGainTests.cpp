@@ -40,6 +40,39 @@ TEST (AutoGainTest, RestoresTheLevelLostInProcessingThenFreezes)
     EXPECT_GT (amounts[frozen], 0.0f);
 }
 
+// Once the correction is held the meters rest; a trigger later measures exactly as the first one did.
+TEST (AutoGainTest, AHeldCorrectionMeasuresNothingAndATriggerMeasuresAfresh)
+{
+    auto engine = makeNeutralEngine (48000.0, 512, std::pow (10.0f, -6.0f / 20.0f));
+    engine->setAutoGain (true);
+    auto buffer = TestSignals::sine (2, 48000 * 2, 48000.0, 440.0, 0.5f);
+    auto run = [&] (std::vector<float>& amounts)
+    {
+        auto copy = buffer;
+        TestSignals::inBlocks (copy, 512, [&] (juce::AudioBuffer<float>& b)
+                               {
+                                   engine->process (b);
+                                   amounts.push_back (engine->feed.autoGainAmount.load());
+                               });
+    };
+    std::vector<float> first, second;
+    run (first);
+    ASSERT_FALSE (engine->autoGain.measuring()) << "two seconds: the 0.76 s window is over";
+
+    const double pre = engine->autoGain.preMeter.getRunningSum (0), post = engine->autoGain.postMeter.getRunningSum (0);
+    auto more = buffer;
+    TestSignals::inBlocks (more, 512, [&] (juce::AudioBuffer<float>& b) { engine->process (b); });
+    EXPECT_EQ (engine->autoGain.preMeter.getRunningSum (0), pre) << "the meters rest while the correction is held";
+    EXPECT_EQ (engine->autoGain.postMeter.getRunningSum (0), post);
+    EXPECT_EQ (engine->feed.autoGainAmount.load(), first.back());
+
+    engine->retriggerAutoGain();
+    run (second);
+    ASSERT_EQ (second.size(), first.size());
+    for (size_t i = 0; i < first.size(); ++i)
+        ASSERT_NEAR (second[i], first[i], 1.0e-4f) << "block " << i;
+}
+
 TEST (AutoGainTest, AmountIsLimitedToTwentyFourDecibels)
 {
     auto engine = makeNeutralEngine (44100.0, 256, std::pow (10.0f, -36.0f / 20.0f));
