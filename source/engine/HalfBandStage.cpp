@@ -38,38 +38,51 @@ HalfBandStage::Filter HalfBandStage::designOnce (float transition, float attenua
     return found->second;
 }
 
-// out[m] = start[m] + sum_j taps[j] (x[m - j] + x[m - (c - j)]), j in order, for m in [0, n);
-// 'start' may be null (zero). Thirty-two outputs at a time are kept in registers across all the
-// taps instead of being loaded and stored once per tap; each output's sum is formed in the same
-// order as one tap after another over the whole block, so the results are the same bit for bit.
-// Built twice, for AVX2 (eight lanes, no FMA, so the same arithmetic) and for the baseline.
+// out[m] = start[m] + sum_j taps[j] (x[m - j] + x[m - (c - j)]) for m in [0, n); 'start' may be
+// null (zero). Thirty-two outputs at a time are kept in registers across all the taps. The taps
+// are taken eight apart (j = 0, 8, 16, .., then 1, 9, .., and so on): from one such tap to the next
+// the four vectors each side need slide by one vector, so each step loads one new vector a side
+// instead of four, and a filter costs about half as much. Every output's sum is formed in this
+// same order, wherever it falls in a block, so the result does not depend on how the audio is
+// cut into blocks. Built twice, for AVX2 (eight lanes, no FMA, so the same arithmetic) and for
+// the baseline.
 VANTOREL_VECTOR_CLONES
 static void pairSums (const float* x, const float* taps, int pairs, int c, const float* start, float* out, int n) noexcept
 {
     using V = float __attribute__ ((vector_size (32), aligned (4)));
     constexpr int width = 8, group = 4 * width;
+    auto load = [] (const float* p)
+    {
+        V v;
+        std::memcpy (&v, p, sizeof v);
+        return v;
+    };
     int m = 0;
     for (; m + group <= n; m += group)
     {
         V acc[4];
         for (int k = 0; k < 4; ++k)
+            acc[k] = start != nullptr ? load (start + m + k * width) : V {};
+        for (int r = 0; r < width && r < pairs; ++r)
         {
-            if (start != nullptr)
-                std::memcpy (&acc[k], start + m + k * width, sizeof (V));
-            else
-                acc[k] = V {};
-        }
-        for (int j = 0; j < pairs; ++j)
-        {
-            const float g = taps[j];
-            const float* a = x + m - j;
-            const float* b = x + m - (c - j);
+            V a[4], b[4];
             for (int k = 0; k < 4; ++k)
             {
-                V va, vb;
-                std::memcpy (&va, a + k * width, sizeof (V));
-                std::memcpy (&vb, b + k * width, sizeof (V));
-                acc[k] += g * (va + vb);
+                a[k] = load (x + m - r + k * width);
+                b[k] = load (x + m - (c - r) + k * width);
+            }
+            for (int j = r;;)
+            {
+                const float g = taps[j];
+                for (int k = 0; k < 4; ++k)
+                    acc[k] += g * (a[k] + b[k]);
+                j += width;
+                if (j >= pairs)
+                    break;
+                a[3] = a[2], a[2] = a[1], a[1] = a[0];
+                a[0] = load (x + m - j);
+                b[0] = b[1], b[1] = b[2], b[2] = b[3];
+                b[3] = load (x + m - (c - j) + 3 * width);
             }
         }
         std::memcpy (out + m, acc, sizeof acc);
@@ -77,8 +90,9 @@ static void pairSums (const float* x, const float* taps, int pairs, int c, const
     for (; m < n; ++m)
     {
         float sum = start != nullptr ? start[m] : 0.0f;
-        for (int j = 0; j < pairs; ++j)
-            sum += taps[j] * (x[m - j] + x[m - (c - j)]);
+        for (int r = 0; r < width; ++r)
+            for (int j = r; j < pairs; j += width)
+                sum += taps[j] * (x[m - j] + x[m - (c - j)]);
         out[m] = sum;
     }
 }
