@@ -81,11 +81,16 @@ void DynamicsEngine::applyGainStage (float* const* channels, int k, int n) noexc
         os->processDown (piece, k, length);
     }
 
-    // A non-finite sample leaves the oversampler's filters unusable until they are cleared.
+    // A non-finite sample leaves the oversampler's filters unusable until they are cleared. Only
+    // whether the sum is finite matters, not its rounding, so it may be added in any order.
     double check = 0.0;
     for (int ch = 0; ch < k; ++ch)
+    {
+        const float* x = channels[ch];
+       #pragma omp simd reduction(+ : check)
         for (int i = 0; i < n; ++i)
-            check += static_cast<double> (channels[ch][i]);
+            check += static_cast<double> (x[i]);
+    }
     if (! std::isfinite (check))
     {
         os->reset();
