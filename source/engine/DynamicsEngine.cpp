@@ -1,5 +1,6 @@
 #include "DynamicsEngine.h"
 #include "VectorClones.h"
+#include "VectorOps.h"
 
 #include <cmath>
 
@@ -226,10 +227,10 @@ void DynamicsEngine::processChunk (float* const* channels, int k, int n) noexcep
     dryDelay.process (mixStage.dry.getArrayOfWritePointers(), k, n);
     if (inputGliding)
         for (int ch = 0; ch < k; ++ch)
-            juce::FloatVectorOperations::multiply (channels[ch], inputGains.getReadPointer (0), n);
+            VectorOps::multiply (channels[ch], inputGains.getReadPointer (0), n);
     else if (! juce::exactlyEqual (inputGain, 1.0f))
         for (int ch = 0; ch < k; ++ch)
-            juce::FloatVectorOperations::multiply (channels[ch], inputGain, n);
+            VectorOps::multiply (channels[ch], inputGain, n);
 
     // 11.-13. Input levels; a copy for the level history; auto gain hears the input as it is.
     publishLevels (channels, k, n, feed.inputPeak, feed.inputRms, waveformInput.getArrayOfWritePointers());

@@ -1,4 +1,5 @@
 #include "DynamicsEngine.h"
+#include "VectorOps.h"
 
 // The side-chain and the gain envelope: steps 2 to 7 of a block.
 
@@ -8,9 +9,9 @@ void DynamicsEngine::buildSidechain (float* const* channels, int k, int n) noexc
     float* const peaks = upwardWork.getWritePointer (peakChannel);
     const float gain = inputGliding ? 1.0f : inputGain;
     const float scale = gain / static_cast<float> (k);
-    juce::FloatVectorOperations::copyWithMultiply (sc, channels[0], scale, n);
+    VectorOps::copyWithMultiply (sc, channels[0], scale, n);
     for (int ch = 1; ch < k; ++ch)
-        juce::FloatVectorOperations::addWithMultiply (sc, channels[ch], scale, n);
+        VectorOps::addWithMultiply (sc, channels[ch], scale, n);
 
     // The loudest channel's magnitude, for the boost ceiling: a hit panned to one side must not be
     // lifted because the mean of the two is quieter.
@@ -19,12 +20,12 @@ void DynamicsEngine::buildSidechain (float* const* channels, int k, int n) noexc
     for (int ch = 1; ch < k; ++ch)
         for (int i = 0; i < n; ++i)
             peaks[i] = juce::jmax (peaks[i], std::abs (channels[ch][i]));
-    juce::FloatVectorOperations::multiply (peaks, gain, n);
+    VectorOps::multiply (peaks, gain, n);
 
     if (inputGliding)
     {
-        juce::FloatVectorOperations::multiply (sc, inputGains.getReadPointer (0), n);
-        juce::FloatVectorOperations::multiply (peaks, inputGains.getReadPointer (0), n);
+        VectorOps::multiply (sc, inputGains.getReadPointer (0), n);
+        VectorOps::multiply (peaks, inputGains.getReadPointer (0), n);
     }
 
     // A NaN or infinite input sample must not poison the filters, the detector's running sum or
@@ -80,5 +81,5 @@ void DynamicsEngine::computeGainEnvelope (int n) noexcept
     }
 
     upwardEnvelope.processAlongside (ballistics, down, up, gates, ceilings, n);
-    juce::FloatVectorOperations::multiply (sc, up, down, n);
+    VectorOps::multiply (sc, up, down, n);
 }

@@ -1,4 +1,5 @@
 #include "DynamicsEngine.h"
+#include "VectorOps.h"
 
 #include <cmath>
 
@@ -35,9 +36,9 @@ void DynamicsEngine::updateGainGlides (int n) noexcept
     if (! makeupGliding)
         juce::FloatVectorOperations::fill (out, makeupGlide.getCurrentValue(), n);
     if (autoGainGliding)
-        juce::FloatVectorOperations::multiply (out, autoGainFactors.getReadPointer (0), n);
+        VectorOps::multiply (out, autoGainFactors.getReadPointer (0), n);
     else
-        juce::FloatVectorOperations::multiply (out, autoGainGlide.getCurrentValue(), n);
+        VectorOps::multiply (out, autoGainGlide.getCurrentValue(), n);
 }
 
 // The envelope times the output gain over the block: a gliding output gain is folded into the
@@ -49,7 +50,7 @@ const float* DynamicsEngine::stageEnvelope (int n, float& outputFactor) noexcept
     if (! outputGliding)
         return envelope;
     float* combined = outputGains.getWritePointer (0);
-    juce::FloatVectorOperations::multiply (combined, envelope, n);
+    VectorOps::multiply (combined, envelope, n);
     outputFactor = 1.0f;
     return combined;
 }
@@ -109,10 +110,10 @@ void DynamicsEngine::gainStage (float* const* channels, int k, const float* enve
     if (factor == 1)
     {
         float* gain = stageGain.getWritePointer (0);
-        juce::FloatVectorOperations::copyWithMultiply (gain, envelope + offset, outputFactor, m);
+        VectorOps::copyWithMultiply (gain, envelope + offset, outputFactor, m);
         lastStageGain = gain[m - 1];
         for (int ch = 0; ch < k; ++ch)
-            juce::FloatVectorOperations::multiply (channels[ch], gain, m);
+            VectorOps::multiply (channels[ch], gain, m);
     }
     else
     {
@@ -134,7 +135,7 @@ void DynamicsEngine::gainStage (float* const* channels, int k, const float* enve
         lastStageGain = gain[m - 1];
         const float* delayed = os->controlDelayed();
         for (int ch = 0; ch < k; ++ch)
-            juce::FloatVectorOperations::multiply (channels[ch], delayed, m);
+            VectorOps::multiply (channels[ch], delayed, m);
         os->advanceControl (m);
     }
 

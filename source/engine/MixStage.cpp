@@ -1,4 +1,5 @@
 #include "MixStage.h"
+#include "VectorOps.h"
 
 void MixStage::prepare (int maximumBlockSize)
 {
@@ -77,7 +78,7 @@ void MixStage::mixInto (float* const* channels, int numChannels, int numSamples)
 
     for (int ch = 0; ch < k; ++ch)
     {
-        juce::FloatVectorOperations::multiply (channels[ch], wetGain, numSamples);
-        juce::FloatVectorOperations::addWithMultiply (channels[ch], dry.getReadPointer (ch), dryGain, numSamples);
+        VectorOps::multiply (channels[ch], wetGain, numSamples);
+        VectorOps::addWithMultiply (channels[ch], dry.getReadPointer (ch), dryGain, numSamples);
     }
 }

@@ -1,4 +1,5 @@
 #include "WaveformHistory.h"
+#include "VectorOps.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -24,12 +25,6 @@ void WaveformHistory::prepare (double newSampleRate) noexcept
 
 namespace
 {
-float peakOf (const float* x, int n) noexcept
-{
-    const auto range = juce::FloatVectorOperations::findMinAndMax (x, n);
-    return std::max (-range.getStart(), range.getEnd());
-}
-
 float toLevel (float peak) noexcept
 {
     return peak > 0.0f ? juce::jlimit (-96.0f, 6.0f, 20.0f * std::log10 (peak)) : -96.0f;
@@ -47,14 +42,14 @@ WaveformHistory::GainExtremes WaveformHistory::push (const float* const* input, 
         const int chunk = juce::jmin (n - pos, samplesPerPoint - samplesSoFar);
         for (int ch = 0; ch < channels; ++ch)
         {
-            inputPeak = std::max (inputPeak, peakOf (input[ch] + pos, chunk));
-            outputPeak = std::max (outputPeak, peakOf (output[ch] + pos, chunk));
+            inputPeak = std::max (inputPeak, VectorOps::peak (input[ch] + pos, chunk));
+            outputPeak = std::max (outputPeak, VectorOps::peak (output[ch] + pos, chunk));
         }
 
         // The curves' gains: the smallest downward and largest upward gain give the largest
         // reduction and increase, so one log10 each per chunk is enough.
-        const float lowestDown = juce::FloatVectorOperations::findMinimum (downward + pos, chunk);
-        const float highestUp = juce::FloatVectorOperations::findMaximum (upward + pos, chunk);
+        const float lowestDown = VectorOps::minimum (downward + pos, chunk);
+        const float highestUp = VectorOps::maximum (upward + pos, chunk);
         block.lowestDown = pos == 0 ? lowestDown : std::min (block.lowestDown, lowestDown);
         block.highestUp = pos == 0 ? highestUp : std::max (block.highestUp, highestUp);
         if (lowestDown < 1.0f)
