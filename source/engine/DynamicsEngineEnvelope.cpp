@@ -1,4 +1,5 @@
 #include "DynamicsEngine.h"
+#include "VectorClones.h"
 #include "VectorOps.h"
 
 // The side-chain and the gain envelope: steps 2 to 7 of a block.
@@ -41,6 +42,22 @@ void DynamicsEngine::buildSidechain (float* const* channels, int k, int n) noexc
     }
 }
 
+// Per sample: the largest boost allowed (by the detected level and by the lookahead window's
+// peak), and the gate's target from the level in dB (in place). Two divisions a sample, so built
+// for AVX2 as well.
+VANTOREL_VECTOR_CLONES
+static void ceilingsAndGates (const float* levelUp, const float* peaks, float kneeTop, float target,
+                              const UpwardEnvelope& envelope, float* ceilings, float* gates, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const float byLevel = levelUp[i] > 0.0f ? kneeTop / levelUp[i] : 1.0e30f;
+        const float byPeak = peaks[i] > 0.0f ? target / peaks[i] : 1.0e30f;
+        ceilings[i] = juce::jmax (1.0f, juce::jmin (byLevel, byPeak));
+        gates[i] = envelope.gateFor (gates[i]);
+    }
+}
+
 // Two decisions on one side-chain. The downward one hears it through LF Bias; the upward one
 // without (bass hidden from the detector must not read as quiet and be lifted). Each direction has
 // its own envelope with the shared attack, release and hold; the upward one is also held under a
@@ -72,13 +89,7 @@ void DynamicsEngine::computeGainEnvelope (int n) noexcept
     // of the lookahead window above the target.
     const float kneeTop = juce::Decibels::decibelsToGain (upward.kneeHigh, -1000.0f);
     const float target = juce::Decibels::decibelsToGain (downward.threshold, -1000.0f);
-    for (int i = 0; i < n; ++i)
-    {
-        const float byLevel = levelUp[i] > 0.0f ? kneeTop / levelUp[i] : 1.0e30f;
-        const float byPeak = peaks[i] > 0.0f ? target / peaks[i] : 1.0e30f;
-        ceilings[i] = juce::jmax (1.0f, juce::jmin (byLevel, byPeak));
-        gates[i] = upwardEnvelope.gateFor (gates[i]);
-    }
+    ceilingsAndGates (levelUp, peaks, kneeTop, target, upwardEnvelope, ceilings, gates, n);
 
     upwardEnvelope.processAlongside (ballistics, down, up, gates, ceilings, n);
     VectorOps::multiply (sc, up, down, n);
