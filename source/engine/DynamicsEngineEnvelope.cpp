@@ -4,6 +4,32 @@
 
 // The side-chain and the gain envelope: steps 2 to 7 of a block.
 
+VANTOREL_VECTOR_CLONES
+static void loudestMagnitudes (const float* const* channels, int k, float* peaks, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+        peaks[i] = std::abs (channels[0][i]);
+    for (int ch = 1; ch < k; ++ch)
+        for (int i = 0; i < n; ++i)
+            peaks[i] = juce::jmax (peaks[i], std::abs (channels[ch][i]));
+}
+
+// A NaN or infinite input sample must not poison the filters, the detector's running sum or the
+// envelope: it is taken as silence. Absurd finite levels are capped at +80 dBFS so that their
+// squares stay finite.
+VANTOREL_VECTOR_CLONES
+static void sanitise (float* sc, float* peaks, int n) noexcept
+{
+    constexpr float cap = 1.0e4f;
+    for (int i = 0; i < n; ++i)
+    {
+        const float x = sc[i];
+        const bool finite = juce::exactlyEqual (x - x, 0.0f); // false for NaN and infinity
+        sc[i] = finite ? juce::jlimit (-cap, cap, x) : 0.0f;
+        peaks[i] = juce::exactlyEqual (peaks[i] - peaks[i], 0.0f) ? juce::jmin (cap, peaks[i]) : 0.0f;
+    }
+}
+
 void DynamicsEngine::buildSidechain (float* const* channels, int k, int n) noexcept
 {
     float* const sc = sidechain.getWritePointer (0);
@@ -16,11 +42,7 @@ void DynamicsEngine::buildSidechain (float* const* channels, int k, int n) noexc
 
     // The loudest channel's magnitude, for the boost ceiling: a hit panned to one side must not be
     // lifted because the mean of the two is quieter.
-    for (int i = 0; i < n; ++i)
-        peaks[i] = std::abs (channels[0][i]);
-    for (int ch = 1; ch < k; ++ch)
-        for (int i = 0; i < n; ++i)
-            peaks[i] = juce::jmax (peaks[i], std::abs (channels[ch][i]));
+    loudestMagnitudes (channels, k, peaks, n);
     VectorOps::multiply (peaks, gain, n);
 
     if (inputGliding)
@@ -29,17 +51,7 @@ void DynamicsEngine::buildSidechain (float* const* channels, int k, int n) noexc
         VectorOps::multiply (peaks, inputGains.getReadPointer (0), n);
     }
 
-    // A NaN or infinite input sample must not poison the filters, the detector's running sum or
-    // the envelope: it is taken as silence. Absurd finite levels are capped at +80 dBFS so that
-    // their squares stay finite.
-    constexpr float cap = 1.0e4f;
-    for (int i = 0; i < n; ++i)
-    {
-        const float x = sc[i];
-        const bool finite = juce::exactlyEqual (x - x, 0.0f); // false for NaN and infinity
-        sc[i] = finite ? juce::jlimit (-cap, cap, x) : 0.0f;
-        peaks[i] = juce::exactlyEqual (peaks[i] - peaks[i], 0.0f) ? juce::jmin (cap, peaks[i]) : 0.0f;
-    }
+    sanitise (sc, peaks, n);
 }
 
 // Per sample: the largest boost allowed (by the detected level and by the lookahead window's
