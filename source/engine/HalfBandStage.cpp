@@ -1,5 +1,6 @@
 #include "HalfBandStage.h"
 #include "VectorClones.h"
+#include "VectorOps.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -97,6 +98,33 @@ static void pairSums (const float* x, const float* taps, int pairs, int c, const
     }
 }
 
+// The two phases of a stage's samples woven together and taken apart, in loops built for AVX2
+// as well: y[2m] = even[m], y[2m + 1] = scale x[m].
+VANTOREL_VECTOR_CLONES
+static void interleave (const float* even, const float* x, float scale, float* y, int n) noexcept
+{
+   #pragma omp simd
+    for (int m = 0; m < n; ++m)
+    {
+        y[2 * m] = even[m];
+        y[2 * m + 1] = scale * x[m];
+    }
+}
+
+// even[m] = x[2m + first], odd[m] = x[2m + 1 - first].
+VANTOREL_VECTOR_CLONES
+static void deinterleave (const float* x, int first, float* even, float* odd, int n) noexcept
+{
+    const float* a = x + first;
+    const float* b = x + 1 - first;
+   #pragma omp simd
+    for (int m = 0; m < n; ++m)
+    {
+        even[m] = a[2 * m];
+        odd[m] = b[2 * m];
+    }
+}
+
 HalfBandStage::HalfBandStage (float transitionUp, float attenuationUp, float transitionDown, float attenuationDown)
     : upFilter (designOnce (transitionUp, attenuationUp)),
       downFilter (designOnce (transitionDown, attenuationDown)),
@@ -160,13 +188,7 @@ void HalfBandStage::upPiece (const float* input, float* output, int n, int chann
     float* even = scratchEven.data();
     pairSums (x, upTaps.data(), static_cast<int> (upTaps.size()), c, nullptr, even, n);
 
-    const float centre = 2.0f * upFilter.centreTap;
-    const float* delayed = x - (c - 1) / 2;
-    for (int m = 0; m < n; ++m)
-    {
-        output[2 * m] = even[m];
-        output[2 * m + 1] = centre * delayed[m];
-    }
+    interleave (even, x - (c - 1) / 2, 2.0f * upFilter.centreTap, output, n);
 
     std::memmove (hist, hist + n, sizeof (float) * (size_t) c);
 }
@@ -183,19 +205,12 @@ void HalfBandStage::downPiece (const float* input, float* output, int n, int cha
     const int evenKept = evenHistory(), oddKept = oddHistory();
     float* evenHist = downEvenHistory[(size_t) channel].data();
     float* oddHist = downOddHistory[(size_t) channel].data();
-    const int toEven = swapped ? 1 : 0, toOdd = swapped ? 0 : 1;
-    for (int m = 0; m < n; ++m)
-    {
-        evenHist[evenKept + m] = input[2 * m + toEven];
-        oddHist[oddKept + m] = input[2 * m + toOdd];
-    }
+    deinterleave (input, swapped ? 1 : 0, evenHist + evenKept, oddHist + oddKept, n);
     const float* e = evenHist + c;
     const float* o = oddHist + oddDelay;
 
-    const float centre = downFilter.centreTap;
     float* centreTerms = scratchOdd.data();
-    for (int m = 0; m < n; ++m)
-        centreTerms[m] = centre * o[m - oddDelay];
+    VectorOps::copyWithMultiply (centreTerms, o - oddDelay, downFilter.centreTap, n);
     pairSums (e, downFilter.pairTaps.data(), static_cast<int> (downFilter.pairTaps.size()), c, centreTerms, output, n);
 
     std::memmove (evenHist, evenHist + n, sizeof (float) * (size_t) evenKept);
