@@ -1,4 +1,5 @@
 #include "DynamicsEngine.h"
+#include "VectorClones.h"
 #include "VectorOps.h"
 
 #include <cmath>
@@ -99,6 +100,27 @@ void DynamicsEngine::applyGainStage (float* const* channels, int k, int n) noexc
     }
 }
 
+// The envelope at 'factor' times the rate, each base-rate value joined linearly to the next (the
+// block's last one held), times the output factor. The factor is known when compiled, so each
+// base-rate sample's values fill whole vector lanes (0: any other factor, given at run time).
+template <int fixedFactor>
+VANTOREL_VECTOR_CLONES static void interpolateGains (const float* envelope, int offset, int length, int blockLength,
+                                                     float outputFactor, float* gain, int anyFactor = 0) noexcept
+{
+    const int factor = fixedFactor > 0 ? fixedFactor : anyFactor;
+    const float inverseFactor = 1.0f / static_cast<float> (factor);
+    for (int i = 0; i < length; ++i)
+    {
+        const float g0 = envelope[offset + i];
+        const float g1 = envelope[juce::jmin (offset + i + 1, blockLength - 1)];
+        for (int f = 0; f < factor; ++f)
+        {
+            const float t = static_cast<float> (f) * inverseFactor;
+            gain[i * factor + f] = (g0 + (g1 - g0) * t) * outputFactor;
+        }
+    }
+}
+
 // Samples [offset, offset + length) of a block of blockLength base-rate samples, in 'channels'
 // at this stage's rate: the envelope linearly interpolated between base-rate values when
 // oversampled, the block's last value held (nothing is known of the next block).
@@ -121,16 +143,12 @@ void DynamicsEngine::gainStage (float* const* channels, int k, const float* enve
         // audio, and the gain computed for it meets the samples it was computed for at every
         // factor.
         float* gain = os->controlInput();
-        const float inverseFactor = 1.0f / static_cast<float> (factor);
-        for (int i = 0; i < length; ++i)
+        switch (factor)
         {
-            const float g0 = envelope[offset + i];
-            const float g1 = envelope[juce::jmin (offset + i + 1, blockLength - 1)];
-            for (int f = 0; f < factor; ++f)
-            {
-                const float t = static_cast<float> (f) * inverseFactor;
-                gain[i * factor + f] = (g0 + (g1 - g0) * t) * outputFactor;
-            }
+            case 2: interpolateGains<2> (envelope, offset, length, blockLength, outputFactor, gain); break;
+            case 4: interpolateGains<4> (envelope, offset, length, blockLength, outputFactor, gain); break;
+            case 8: interpolateGains<8> (envelope, offset, length, blockLength, outputFactor, gain); break;
+            default: interpolateGains<0> (envelope, offset, length, blockLength, outputFactor, gain, factor); break;
         }
         lastStageGain = gain[m - 1];
         const float* delayed = os->controlDelayed();
