@@ -56,7 +56,8 @@ private:
         // ring holds, so the running sum does not drift however long it runs (the clamp only
         // absorbs rounding). A window of nothing but zeros reads exactly zero: the rounding left
         // over from a decayed transient must not look like a very quiet signal, which the upward
-        // curve would lift.
+        // curve would lift. The root is taken in single precision, the level's own: a double
+        // one costs as much as the rest of the sample's work.
         template <typename Sample>
         float next (Sample x) noexcept
         {
@@ -67,7 +68,7 @@ private:
             ring[index] = q;
             if (++index >= size)
                 index = 0;
-            return static_cast<float> (std::sqrt (sum * inverseWindow));
+            return std::sqrt (static_cast<float> (sum * inverseWindow));
         }
     };
     Window openWindow() noexcept;
