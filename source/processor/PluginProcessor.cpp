@@ -10,6 +10,8 @@ VantorelAudioProcessor::VantorelAudioProcessor()
       apvts (*this, nullptr, "VantorelBandsParams", createParameterLayout()),
       engine (Parameters::defaultEngineSettings())
 {
+    bypassValue = apvts.getRawParameterValue (ParamIDs::bypass);
+    jassert (bypassValue != nullptr);
     forEachParameterId (apvts, [this] (const juce::String& id) { apvts.addParameterListener (id, this); });
 
     // Latency changes made off the message thread are announced from here, editor open or not.
@@ -72,7 +74,7 @@ void VantorelAudioProcessor::releaseResources()
 void VantorelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
-    engine.setBypassed (rawValue (ParamIDs::bypass) > 0.5f);
+    engine.setBypassed (bypassValue != nullptr && bypassValue->load (std::memory_order_relaxed) > 0.5f);
     engine.process (buffer);
 }
 

@@ -71,6 +71,8 @@ private:
     void timerCallback() override;
     static bool onMessageThread() noexcept;
     float rawValue (const char* id) const;
+    // BYPASS's value, found once: every block reads it, and a lookup by name walks a map of strings.
+    std::atomic<float>* bypassValue = nullptr;
 
     std::atomic<double> preparedSampleRate { 0.0 };
     // Set where the latency changed off the message thread (host automation on the audio thread,
