@@ -390,10 +390,16 @@ void VantorelLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int
     }
 
     // Shadow, body and bevel ring.
-    g.drawImageTransformed (knobShadow (r), juce::AffineTransform::translation (cx - r + 4.0f - (float) shadowMargin,
-                                                                                cy - r + 4.0f - (float) shadowMargin));
-
+    const auto& shadow = knobShadow (r);
+    const auto placement = juce::AffineTransform::translation (cx - r + 4.0f - (float) shadowMargin, cy - r + 4.0f - (float) shadowMargin);
     const auto body = panel();
+    // The body is painted opaque over the shadow's middle: a square inside it need not be copied.
+    const float inside = r * 0.70710678f;
+    const auto underBody = body.isOpaque() ? juce::Rectangle<float> (cx - inside, cy - inside, 2.0f * inside, 2.0f * inside)
+                                           : juce::Rectangle<float>();
+    if (! (shadowsFromLayer && shadowLayer.draw (g, slider, shadow, placement, underBody)))
+        g.drawImageTransformed (shadow, placement);
+
     g.setColour (body);
     g.fillEllipse (cx - r, cy - r, 2.0f * r, 2.0f * r);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KnobShadowLayer.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <map>
@@ -98,7 +100,13 @@ public:
     void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos,
                            float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
 
+    // Knob shadows at scaled sizes copied from a layer of the window's pixels rather than
+    // resampled on every repaint (the same pixels; off only to compare the two).
+    bool shadowsFromLayer = true;
+    const KnobShadowLayer& knobShadowLayer() const noexcept { return shadowLayer; }
+
 private:
+    KnobShadowLayer shadowLayer;
     // The knob's drop shadow for a radius, blurred once and reused (blurring is the costliest
     // step of drawing a knob); the image's origin sits 'shadowMargin' above and left of the shape.
     const juce::Image& knobShadow (float radius);

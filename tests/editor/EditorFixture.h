@@ -19,7 +19,7 @@ juce::Image snapshot (juce::Component& c)
 }
 
 // Where the test run keeps its pictures (the build folder, as test artefacts).
-void keep (const juce::Image& image, const juce::String& name)
+[[maybe_unused]] void keep (const juce::Image& image, const juce::String& name)
 {
     const auto dir = juce::File::getCurrentWorkingDirectory().getChildFile ("editor-snapshots");
     dir.createDirectory();
@@ -29,7 +29,7 @@ void keep (const juce::Image& image, const juce::String& name)
     juce::PNGImageFormat().writeImageToStream (image, out);
 }
 
-juce::uint32 rgbAt (const juce::Image& image, int x, int y) { return image.getPixelAt (x, y).getARGB() & 0x00ffffffu; }
+[[maybe_unused]] juce::uint32 rgbAt (const juce::Image& image, int x, int y) { return image.getPixelAt (x, y).getARGB() & 0x00ffffffu; }
 
 struct Editor
 {
