@@ -25,18 +25,6 @@ std::pair<int, int> translucentEnds (const juce::Image::BitmapData& data, int y)
     return { left, right };
 }
 
-// The area [x, x + w) x [y, y + h) of an image with alpha, as an image without it.
-juce::Image opaqueCopy (juce::Image& source, juce::Rectangle<int> area)
-{
-    juce::Image copy (juce::Image::RGB, area.getWidth(), area.getHeight(), false);
-    const juce::Image::BitmapData from (source, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
-                                        juce::Image::BitmapData::readOnly);
-    juce::Image::BitmapData to (copy, juce::Image::BitmapData::writeOnly);
-    for (int y = 0; y < area.getHeight(); ++y)
-        for (int x = 0; x < area.getWidth(); ++x)
-            to.setPixelColour (x, y, from.getPixelColour (x, y));
-    return copy;
-}
 } // namespace
 
 // Drawn as the framework's own cache draws it: the component painted into an image of its size

@@ -15,3 +15,18 @@ inline juce::Point<float> deviceOrigin (const juce::Component& component, float 
         transformScale *= std::sqrt (std::abs (c->getTransform().getDeterminant()));
     return top->getLocalPoint (&component, juce::Point<float>()) * (deviceScale / transformScale);
 }
+
+// The area of an image with alpha whose pixels are all opaque, as an image without alpha: drawn
+// onto the window it gives the same pixels (blending an opaque pixel gives that pixel), and
+// copying costs less than blending.
+inline juce::Image opaqueCopy (juce::Image& source, juce::Rectangle<int> area)
+{
+    juce::Image copy (juce::Image::RGB, area.getWidth(), area.getHeight(), false);
+    const juce::Image::BitmapData from (source, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                                        juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData to (copy, juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < area.getHeight(); ++y)
+        for (int x = 0; x < area.getWidth(); ++x)
+            to.setPixelColour (x, y, from.getPixelColour (x, y));
+    return copy;
+}

@@ -27,7 +27,30 @@ struct WaveformDisplay::Layer
     float scale = 0.0f;
     juce::Point<float> origin;
     bool valid = false;
+    // The part of the image opaque throughout, copied without alpha (blending an opaque pixel
+    // gives that pixel, and copying costs less); the rest of 'drawnArea' is blended.
+    juce::Image opaque;
+    juce::Rectangle<int> opaqueArea, drawnArea;
 };
+
+namespace
+{
+// The largest rectangle inside 'area', a pixel in from its edges (where the graph's fractional
+// bounds leave partly covered pixels), whose pixels are all opaque; empty if any is not.
+juce::Rectangle<int> opaqueInside (juce::Image& image, juce::Rectangle<int> area)
+{
+    const auto inner = area.reduced (1);
+    if (inner.isEmpty())
+        return {};
+    const juce::Image::BitmapData data (image, inner.getX(), inner.getY(), inner.getWidth(), inner.getHeight());
+    for (int y = 0; y < data.height; ++y)
+        for (int x = 0; x < data.width; ++x)
+            if (data.getPixelColour (x, y).getAlpha() != 0xff)
+                return {};
+    return inner;
+}
+
+} // namespace
 
 // The backdrop alone (for a repaint with new records), the whole graph (for a repaint of what
 // was shown before), and the records the last repaint showed.
@@ -231,14 +254,31 @@ void WaveformDisplay::paint (juce::Graphics& g)
                 paintTraces (lg, c);
             }
         }
-        l = Layer { l.image, c, { view[0], view[1], view[2], view[3] }, getWidth(), getHeight(), scale, origin, true };
+        const auto opaqueArea = opaqueInside (l.image, area);
+        auto opaque = opaqueArea.isEmpty() ? juce::Image() : opaqueCopy (l.image, opaqueArea);
+        l = Layer { l.image, c, { view[0], view[1], view[2], view[3] }, getWidth(), getHeight(), scale, origin, true,
+                    opaque, opaqueArea, area };
     };
     auto copy = [&] (const Layer& l)
     {
         juce::Graphics::ScopedSaveState state (g);
         g.setOpacity (1.0f);
-        g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality); // whole pixels: a plain copy
-        g.drawImageTransformed (l.image, juce::AffineTransform::translation (-origin.x, -origin.y).scaled (1.0f / scale));
+        g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality); // whole pixels: plain copies
+        auto place = [&] (const juce::Image& pixels, juce::Point<int> at)
+        {
+            g.drawImageTransformed (pixels, juce::AffineTransform::translation ((float) at.x - origin.x, (float) at.y - origin.y).scaled (1.0f / scale));
+        };
+        if (l.opaqueArea.isEmpty())
+        {
+            place (l.image, {});
+            return;
+        }
+        const auto all = l.drawnArea, in = l.opaqueArea;
+        for (auto strip : { all.withBottom (in.getY()), all.withTop (in.getBottom()), in.withLeft (all.getX()).withRight (in.getX()),
+                            in.withLeft (in.getRight()).withRight (all.getRight()) })
+            if (! strip.isEmpty())
+                place (l.image.getClippedImage (strip), strip.getPosition());
+        place (l.opaque, in.getPosition());
     };
 
     // New records are drawn straight over the backdrop; a second repaint of the same records
