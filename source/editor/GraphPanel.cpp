@@ -24,7 +24,16 @@ GraphPanel::GraphPanel (juce::AudioProcessorValueTreeState& t, bool darkTheme) :
     // The picture is scaled from its full size only when the window size or theme changes; every
     // other repaint (the graph behind it refreshes 60 times a second) reuses the scaled copy,
     // blending only its translucent band.
-    pictureComponent.setCachedComponentImage (new SplitPictureCache (pictureComponent));
+    auto* cache = new SplitPictureCache (pictureComponent);
+    pictureComponent.setCachedComponentImage (cache);
+    // Where the picture lands on whole pixels, the graph blends its glass into the picture of
+    // the graph it keeps, and the picture leaves those pixels alone.
+    display.glass.pixels = [cache] (float scale, juce::Point<int>& corner, int& generation)
+    {
+        generation = cache->generation();
+        return cache->wholePixelPicture (scale, corner);
+    };
+    display.glass.blendedBelow = [cache] (juce::Rectangle<int> area) { cache->setBlendedBelow (area); };
     showTheme (darkTheme);
 
     themeButton.setButtonText ({});

@@ -82,6 +82,7 @@ void SplitPictureCache::render (float scale, juce::Rectangle<int> imageBounds)
         start = end;
     }
     valid = true;
+    ++renders;
 }
 
 int SplitPictureCache::opaquePixels() const noexcept
@@ -120,17 +121,47 @@ void SplitPictureCache::paint (juce::Graphics& g)
     // The pieces come out as the whole would only where the renderer copies whole pixels: the
     // size in device pixels a whole number (within its tolerance) and the corner on a pixel.
     // Elsewhere the image is resampled, and so drawn in one piece, as the framework would.
-    const auto corner = deviceOrigin (owner, scale);
-    auto whole = [] (float v) { return std::abs (v - std::round (v)) < 1.0f / 64.0f; };
-    const bool wholePixels = std::abs (sx * scale - 1.0f) <= 0.002f && std::abs (sy * scale - 1.0f) <= 0.002f
-                             && whole (corner.x) && whole (corner.y);
-    if (! wholePixels)
+    juce::Point<int> corner;
+    if (! landsOnWholePixels (scale, corner))
     {
         g.drawImageTransformed (image, at ({}), false);
         return;
     }
+    // Translucent pieces skip what was already blended below; opaque ones are copied whole.
+    const auto skip = blendedBelow - corner;
     for (const auto& piece : pieces)
-        g.drawImageTransformed (piece.pixels, at (piece.position), false);
+    {
+        const auto area = piece.pixels.getBounds() + piece.position;
+        if (piece.pixels.getFormat() == juce::Image::RGB || ! area.intersects (skip))
+        {
+            g.drawImageTransformed (piece.pixels, at (piece.position), false);
+            continue;
+        }
+        const auto hole = area.getIntersection (skip);
+        for (auto part : { area.withBottom (hole.getY()), area.withTop (hole.getBottom()), hole.withLeft (area.getX()).withRight (hole.getX()),
+                           hole.withLeft (hole.getRight()).withRight (area.getRight()) })
+            if (! part.isEmpty())
+                g.drawImageTransformed (image.getClippedImage (part), at (part.getPosition()), false);
+    }
+}
+
+bool SplitPictureCache::landsOnWholePixels (float scale, juce::Point<int>& corner) const
+{
+    const auto compBounds = owner.getLocalBounds();
+    const float sx = (float) compBounds.getWidth() / (float) image.getWidth();
+    const float sy = (float) compBounds.getHeight() / (float) image.getHeight();
+    const auto origin = deviceOrigin (owner, scale);
+    auto whole = [] (float v) { return std::abs (v - std::round (v)) < 1.0f / 64.0f; };
+    corner = { juce::roundToInt (origin.x), juce::roundToInt (origin.y) };
+    return std::abs (sx * scale - 1.0f) <= 0.002f && std::abs (sy * scale - 1.0f) <= 0.002f && whole (origin.x) && whole (origin.y);
+}
+
+const juce::Image* SplitPictureCache::wholePixelPicture (float scale, juce::Point<int>& corner) const
+{
+    const auto imageBounds = owner.getLocalBounds() * scale;
+    if (! valid || image.getBounds() != imageBounds.withZeroOrigin() || owner.getAlpha() < 1.0f || ! landsOnWholePixels (scale, corner))
+        return nullptr;
+    return &image;
 }
 
 bool SplitPictureCache::invalidateAll()

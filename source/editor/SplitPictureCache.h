@@ -23,6 +23,15 @@ public:
     // Device pixels copied rather than blended (0 until first drawn).
     int opaquePixels() const noexcept;
 
+    // The picture as the next repaint at 'scale' draws it, if it is drawn there in whole device
+    // pixels and is up to date, with the device pixel its corner lands on; else null.
+    const juce::Image* wholePixelPicture (float scale, juce::Point<int>& corner) const;
+    // Counts the pictures drawn: a picture with another number may hold other pixels.
+    int generation() const noexcept { return renders; }
+    // Device pixels (of the window) into which something below has already blended this picture:
+    // those are not blended again. Set before each repaint that draws the picture.
+    void setBlendedBelow (juce::Rectangle<int> deviceArea) noexcept { blendedBelow = deviceArea; }
+
 private:
     void render (float scale, juce::Rectangle<int> imageBounds);
 
@@ -35,4 +44,8 @@ private:
     };
     std::vector<Piece> pieces; // together they cover the image
     bool valid = false;
+    juce::Rectangle<int> blendedBelow;
+    int renders = 0;
+    // Whether at 'scale' the image lands on whole device pixels, and where its corner lands.
+    bool landsOnWholePixels (float scale, juce::Point<int>& corner) const;
 };

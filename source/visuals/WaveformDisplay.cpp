@@ -31,6 +31,10 @@ struct WaveformDisplay::Layer
     // gives that pixel, and copying costs less); the rest of 'drawnArea' is blended.
     juce::Image opaque;
     juce::Rectangle<int> opaqueArea, drawnArea;
+    // The opaque part with the glass blended on, and which picture of the glass, where.
+    juce::Image underGlass;
+    int glassGeneration = -1;
+    juce::Point<int> glassCorner;
 };
 
 namespace
@@ -50,6 +54,23 @@ juce::Rectangle<int> opaqueInside (juce::Image& image, juce::Rectangle<int> area
     return inner;
 }
 
+// Each pixel of 'area' of 'below' (opaque) with the glass pixel over it blended on exactly as the
+// renderer blends one premultiplied pixel onto another, kept without alpha (the result is opaque).
+juce::Image blendedUnder (juce::Image& below, juce::Rectangle<int> area, juce::Image glass, juce::Point<int> corner)
+{
+    juce::Image out (juce::Image::RGB, area.getWidth(), area.getHeight(), false);
+    const juce::Image::BitmapData from (below, area.getX(), area.getY(), area.getWidth(), area.getHeight());
+    const juce::Image::BitmapData over (glass, area.getX() - corner.x, area.getY() - corner.y, area.getWidth(), area.getHeight());
+    juce::Image::BitmapData to (out, juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < area.getHeight(); ++y)
+        for (int x = 0; x < area.getWidth(); ++x)
+        {
+            auto pixel = *reinterpret_cast<const juce::PixelARGB*> (from.getPixelPointer (x, y));
+            pixel.blend (*reinterpret_cast<const juce::PixelARGB*> (over.getPixelPointer (x, y)));
+            reinterpret_cast<juce::PixelRGB*> (to.getPixelPointer (x, y))->set (pixel);
+        }
+    return out;
+}
 } // namespace
 
 // The backdrop alone (for a repaint with new records), the whole graph (for a repaint of what
@@ -257,9 +278,28 @@ void WaveformDisplay::paint (juce::Graphics& g)
         const auto opaqueArea = opaqueInside (l.image, area);
         auto opaque = opaqueArea.isEmpty() ? juce::Image() : opaqueCopy (l.image, opaqueArea);
         l = Layer { l.image, c, { view[0], view[1], view[2], view[3] }, getWidth(), getHeight(), scale, origin, true,
-                    opaque, opaqueArea, area };
+                    opaque, opaqueArea, area, {}, -1, {} };
     };
-    auto copy = [&] (const Layer& l)
+    // The glass blended into a layer's opaque part, once per picture of the glass; false where
+    // the glass does not land on whole pixels over it (then it is blended on screen, as before).
+    auto underGlass = [&] (Layer& l)
+    {
+        if (! blendsGlass || ! glass.pixels || l.opaque.isNull())
+            return false;
+        juce::Point<int> corner;
+        int generation = 0;
+        const auto* picture = glass.pixels (scale, corner, generation);
+        if (picture == nullptr || ! picture->getBounds().contains (l.opaqueArea - corner))
+            return false;
+        if (l.underGlass.isNull() || l.glassGeneration != generation || l.glassCorner != corner)
+        {
+            l.underGlass = blendedUnder (l.image, l.opaqueArea, *picture, corner);
+            l.glassGeneration = generation;
+            l.glassCorner = corner;
+        }
+        return true;
+    };
+    auto copy = [&] (const Layer& l, bool glassBlended = false)
     {
         juce::Graphics::ScopedSaveState state (g);
         g.setOpacity (1.0f);
@@ -278,7 +318,12 @@ void WaveformDisplay::paint (juce::Graphics& g)
                             in.withLeft (in.getRight()).withRight (all.getRight()) })
             if (! strip.isEmpty())
                 place (l.image.getClippedImage (strip), strip.getPosition());
-        place (l.opaque, in.getPosition());
+        place (glassBlended ? l.underGlass : l.opaque, in.getPosition());
+    };
+    auto tellGlass = [&] (juce::Rectangle<int> blended)
+    {
+        if (glass.blendedBelow)
+            glass.blendedBelow (blended);
     };
 
     // New records are drawn straight over the backdrop; a second repaint of the same records
@@ -287,9 +332,13 @@ void WaveformDisplay::paint (juce::Graphics& g)
     {
         if (! current (d.whole))
             draw (d.whole, true);
-        copy (d.whole);
+        const bool blended = underGlass (d.whole);
+        copy (d.whole, blended);
+        underGlassRepaints += blended ? 1 : 0;
+        tellGlass (blended ? d.whole.opaqueArea : juce::Rectangle<int>());
         return;
     }
+    tellGlass ({});
     d.whole.valid = false;
     if (! current (d.backdrop))
         draw (d.backdrop, false);

@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -44,6 +45,21 @@ public:
     float minViewBottomDb = -40.0f;
     float maxViewBottomDb = -20.0f;
 
+    // A translucent picture laid over the graph (the window's glass): where it lands on whole
+    // device pixels the graph blends it into the picture of itself it keeps between repaints, once,
+    // and tells it which device pixels need no blending on the next repaint.
+    struct Glass
+    {
+        // The picture's device pixels and the device pixel its corner lands on, at a scale; or
+        // null. 'generation' changes whenever the picture may hold other pixels.
+        std::function<const juce::Image* (float scale, juce::Point<int>& corner, int& generation)> pixels;
+        std::function<void (juce::Rectangle<int> deviceArea)> blendedBelow;
+    };
+    Glass glass;
+    bool blendsGlass = true; // off only to compare with the picture blended over the graph
+    // Repaints that drew the graph with the glass already blended in (for tests).
+    int repaintsUnderGlass() const noexcept { return underGlassRepaints; }
+
 private:
     struct Colours;
     Colours colours() const;
@@ -52,6 +68,7 @@ private:
     struct Layer;
     struct Drawn;
     std::unique_ptr<Drawn> drawn;
+    int underGlassRepaints = 0;
     void paintBackdrop (juce::Graphics&, const Colours&) const;
     void paintTraces (juce::Graphics&, const Colours&) const;
     void placeLikeOnScreen (juce::Graphics&, float deviceScale) const;

@@ -8,7 +8,7 @@
 // The editor on a processor of its own, and the pictures the tests take of it.
 namespace
 {
-void pumpMessages (int milliseconds) { dispatchMessagesFor (milliseconds); }
+[[maybe_unused]] void pumpMessages (int milliseconds) { dispatchMessagesFor (milliseconds); }
 
 juce::Image snapshot (juce::Component& c)
 {

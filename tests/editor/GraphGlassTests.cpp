@@ -1,0 +1,81 @@
+#include "EditorFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// Two seconds of a tone that swells and falls back, so that every trace of the graph has a shape.
+void playTone (Editor& e)
+{
+    prepareLikeAHost (e.processor, 48000.0, 512);
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    for (int n = 0; n < 190; ++n)
+    {
+        for (int i = 0; i < 512; ++i)
+            for (int ch = 0; ch < 2; ++ch)
+                buffer.setSample (ch, i, 0.7f * std::sin (0.02f * (float) (n * 512 + i)) * (n % 100 < 50 ? 1.0f : 0.1f));
+        e.processor.processBlock (buffer, midi);
+    }
+}
+} // namespace
+
+// With the transport stopped the graph keeps a picture of itself with the window's glass blended
+// in, and the picture over it leaves those pixels alone: the window must look exactly as with
+// the glass blended over the graph on every repaint, at every size and in both themes.
+TEST (GraphGlass, BlendedIntoTheGraphItLooksAsBlendedOverIt)
+{
+    for (bool dark : { false, true })
+        for (int size : { 750, 877, 1000, 1111, 1250 })
+        {
+            Editor e;
+            e.processor.darkTheme = dark;
+            e.open();
+            playTone (e);
+            e.wrapper->setSize (size, size * 3 / 4);
+            e.ui().refreshFromFeed();
+            auto& graph = e.graph();
+            const auto where = juce::String (size) + (dark ? ", dark" : ", light");
+
+            graph.blendsGlass = false;
+            snapshot (*e.wrapper); // the window's picture drawn first
+            const auto over = snapshot (*e.wrapper);
+            graph.blendsGlass = true;
+            const int before = graph.repaintsUnderGlass();
+            const auto first = snapshot (*e.wrapper);
+            const auto second = snapshot (*e.wrapper);
+            EXPECT_EQ (differingPixels (over, first), 0) << where;
+            EXPECT_EQ (differingPixels (over, second), 0) << where;
+            EXPECT_EQ (graph.repaintsUnderGlass() - before, 2) << where;
+        }
+}
+
+// A new record draws the traces on screen under the glass as before; the glass is blended over
+// them there, not left out where the graph's kept picture had it blended in.
+TEST (GraphGlass, NewRecordsAreDrawnUnderTheGlassOnScreen)
+{
+    Editor e;
+    playTone (e);
+    e.wrapper->setSize (1111, 833);
+    e.ui().refreshFromFeed();
+    snapshot (*e.wrapper);
+    snapshot (*e.wrapper); // the kept picture, glass blended in
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    for (int n = 0; n < 4; ++n)
+    {
+        for (int i = 0; i < 512; ++i)
+            for (int ch = 0; ch < 2; ++ch)
+                buffer.setSample (ch, i, 0.9f * std::sin (0.05f * (float) (n * 512 + i)));
+        e.processor.processBlock (buffer, midi);
+    }
+    e.ui().refreshFromFeed();
+    const int before = e.graph().repaintsUnderGlass();
+    const auto live = snapshot (*e.wrapper); // new records: traces over the backdrop, glass over them
+    EXPECT_EQ (e.graph().repaintsUnderGlass(), before);
+    const auto kept = snapshot (*e.wrapper);  // the same records again: the kept picture
+    EXPECT_EQ (differingPixels (live, kept), 0);
+    e.graph().blendsGlass = false;
+    EXPECT_EQ (differingPixels (snapshot (*e.wrapper), kept), 0);
+}
