@@ -47,6 +47,22 @@ struct Editor
     VantorelLookAndFeel& lookAndFeel() { return lookAndFeelOf (ui()); }
 };
 
+// Plays 'blocks' blocks of 'size' stereo samples through the processor, sample (n, i, ch) for
+// sample i of channel ch in block n.
+template <typename Sample>
+void feed (VantorelAudioProcessor& p, int blocks, int size, Sample sample)
+{
+    juce::AudioBuffer<float> block (2, size);
+    juce::MidiBuffer midi;
+    for (int n = 0; n < blocks; ++n)
+    {
+        for (int i = 0; i < size; ++i)
+            for (int ch = 0; ch < 2; ++ch)
+                block.setSample (ch, i, sample (n, i, ch));
+        p.processBlock (block, midi);
+    }
+}
+
 int differingPixels (const juce::Image& a, const juce::Image& b)
 {
     if (a.getBounds() != b.getBounds())

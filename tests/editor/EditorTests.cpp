@@ -292,15 +292,7 @@ TEST (Editor, IdleGraphLooksLikeSilence)
 
     // Audio then shows at the newest end, and the part of the history not yet written stays silent.
     prepareLikeAHost (e.processor, 48000.0, 480);
-    juce::AudioBuffer<float> block (2, 480);
-    juce::MidiBuffer midi;
-    for (int n = 0; n < 20; ++n)
-    {
-        for (int i = 0; i < 480; ++i)
-            for (int ch = 0; ch < 2; ++ch)
-                block.setSample (ch, i, 0.5f * std::sin (0.05f * (float) (n * 480 + i)));
-        e.processor.processBlock (block, midi);
-    }
+    feed (e.processor, 20, 480, [] (int n, int i, int) { return 0.5f * std::sin (0.05f * (float) (n * 480 + i)); });
     ui.refreshFromFeed();
     EXPECT_GT (graph.inputHistory.back(), -12.0f);
     EXPECT_FLOAT_EQ (graph.inputHistory.front(), -96.0f);
@@ -367,15 +359,8 @@ namespace
 // Six refreshes' worth of a loud, changing signal, so that meters, readouts and graph all move.
 void play (Editor& e, int blocks)
 {
-    juce::AudioBuffer<float> block (2, 800);
-    juce::MidiBuffer midi;
-    for (int n = 0; n < blocks; ++n)
-    {
-        for (int i = 0; i < 800; ++i)
-            for (int ch = 0; ch < 2; ++ch)
-                block.setSample (ch, i, (n % 7 < 3 ? 0.9f : 0.05f) * std::sin (0.03f * (float) (n * 800 + i) + (float) ch));
-        e.processor.processBlock (block, midi);
-    }
+    feed (e.processor, blocks, 800,
+          [] (int n, int i, int ch) { return (n % 7 < 3 ? 0.9f : 0.05f) * std::sin (0.03f * (float) (n * 800 + i) + (float) ch); });
 }
 } // namespace
 

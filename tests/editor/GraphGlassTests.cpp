@@ -8,15 +8,8 @@ namespace
 void playTone (Editor& e)
 {
     prepareLikeAHost (e.processor, 48000.0, 512);
-    juce::AudioBuffer<float> buffer (2, 512);
-    juce::MidiBuffer midi;
-    for (int n = 0; n < 190; ++n)
-    {
-        for (int i = 0; i < 512; ++i)
-            for (int ch = 0; ch < 2; ++ch)
-                buffer.setSample (ch, i, 0.7f * std::sin (0.02f * (float) (n * 512 + i)) * (n % 100 < 50 ? 1.0f : 0.1f));
-        e.processor.processBlock (buffer, midi);
-    }
+    feed (e.processor, 190, 512,
+          [] (int n, int i, int) { return 0.7f * std::sin (0.02f * (float) (n * 512 + i)) * (n % 100 < 50 ? 1.0f : 0.1f); });
 }
 } // namespace
 
@@ -61,15 +54,7 @@ TEST (GraphGlass, NewRecordsAreDrawnUnderTheGlassOnScreen)
     snapshot (*e.wrapper);
     snapshot (*e.wrapper); // the kept picture, glass blended in
 
-    juce::AudioBuffer<float> buffer (2, 512);
-    juce::MidiBuffer midi;
-    for (int n = 0; n < 4; ++n)
-    {
-        for (int i = 0; i < 512; ++i)
-            for (int ch = 0; ch < 2; ++ch)
-                buffer.setSample (ch, i, 0.9f * std::sin (0.05f * (float) (n * 512 + i)));
-        e.processor.processBlock (buffer, midi);
-    }
+    feed (e.processor, 4, 512, [] (int n, int i, int) { return 0.9f * std::sin (0.05f * (float) (n * 512 + i)); });
     e.ui().refreshFromFeed();
     const int before = e.graph().repaintsUnderGlass();
     const auto live = snapshot (*e.wrapper); // new records: traces over the backdrop, glass over them
