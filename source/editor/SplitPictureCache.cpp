@@ -137,9 +137,7 @@ void SplitPictureCache::paint (juce::Graphics& g)
             g.drawImageTransformed (piece.pixels, at (piece.position), false);
             continue;
         }
-        const auto hole = area.getIntersection (skip);
-        for (auto part : { area.withBottom (hole.getY()), area.withTop (hole.getBottom()), hole.withLeft (area.getX()).withRight (hole.getX()),
-                           hole.withLeft (hole.getRight()).withRight (area.getRight()) })
+        for (auto part : aroundHole (area, area.getIntersection (skip)))
             if (! part.isEmpty())
                 g.drawImageTransformed (image.getClippedImage (part), at (part.getPosition()), false);
     }

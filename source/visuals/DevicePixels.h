@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <cmath>
 
 // Where a component's top left corner lands in the device pixels of the window it is painted
@@ -29,4 +30,54 @@ inline juce::Image opaqueCopy (juce::Image& source, juce::Rectangle<int> area)
         for (int x = 0; x < area.getWidth(); ++x)
             to.setPixelColour (x, y, from.getPixelColour (x, y));
     return copy;
+}
+
+// Sets up a context on an image of the window's device pixels as the window's own paint sets up
+// the one that paints 'component': each component's transform and position from the top level
+// down, so that every coordinate goes through the same arithmetic and the pixels come out the
+// same. With 'clipLikeTheWindow', also as the framework clips on the way: each component's bounds,
+// less the opaque siblings in front of it (where a drawing's runs of pixels start depends on it).
+inline void placeLikeOnScreen (juce::Graphics& g, const juce::Component& component, float deviceScale, bool clipLikeTheWindow)
+{
+    juce::Array<const juce::Component*> chain;
+    for (auto* c = &component; c->getParentComponent() != nullptr; c = c->getParentComponent())
+        chain.insert (0, c);
+    float product = 1.0f;
+    for (auto* c : chain)
+        product *= std::sqrt (std::abs (c->getTransform().getDeterminant()));
+    // Painted from a component that has a transform of its own, that transform is not applied.
+    const bool skipFirst = ! chain.isEmpty() && chain.getFirst()->isTransformed() && std::abs (product - deviceScale) > 1.0e-4f;
+    if (skipFirst)
+        product /= std::sqrt (std::abs (chain.getFirst()->getTransform().getDeterminant()));
+    if (std::abs (product - deviceScale) > 1.0e-4f)
+        g.addTransform (juce::AffineTransform::scale (deviceScale / product));
+    for (int i = 0; i < chain.size(); ++i)
+    {
+        auto* c = chain[i];
+        if (c->isTransformed() && ! (skipFirst && i == 0))
+            g.addTransform (c->getTransform());
+        if (clipLikeTheWindow)
+        {
+            g.reduceClipRegion (c->getBounds());
+            if (! c->isTransformed())
+            {
+                const auto* parent = c->getParentComponent();
+                for (int j = parent->getIndexOfChildComponent (c) + 1; j < parent->getNumChildComponents(); ++j)
+                {
+                    const auto& sibling = *parent->getChildComponent (j);
+                    if (sibling.isOpaque() && sibling.isVisible() && ! sibling.isTransformed())
+                        g.excludeClipRegion (sibling.getBounds());
+                }
+            }
+        }
+        g.setOrigin (c->getPosition());
+    }
+}
+
+// The parts of 'outer' outside 'hole' (a rectangle within it): the rows above and below it, and
+// the pieces left and right of it; some may be empty.
+inline std::array<juce::Rectangle<int>, 4> aroundHole (juce::Rectangle<int> outer, juce::Rectangle<int> hole)
+{
+    return { outer.withBottom (hole.getY()), outer.withTop (hole.getBottom()), hole.withLeft (outer.getX()).withRight (hole.getX()),
+             hole.withLeft (hole.getRight()).withRight (outer.getRight()) };
 }

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 bool KnobShadowLayer::Placed::operator== (const Placed& o) const noexcept
 {
@@ -100,7 +99,7 @@ bool KnobShadowLayer::draw (juce::Graphics& g, const juce::Component& component,
         if (found != placed.end())
             layer.clear (found->second.area);
         layer.clear (area);
-        render (component, shadow, placement);
+        render (component, scale, shadow, placement);
         found = placed.insert_or_assign (&component, wanted).first;
         found->second.drawn = opaqueBounds (layer, area);
     }
@@ -130,46 +129,19 @@ bool KnobShadowLayer::draw (juce::Graphics& g, const juce::Component& component,
     if (hole.isEmpty())
         copy (drawn);
     else
-    {
-        copy (drawn.withBottom (hole.getY()));
-        copy (drawn.withTop (hole.getBottom()));
-        copy (hole.withLeft (drawn.getX()).withRight (hole.getX()));
-        copy (hole.withLeft (hole.getRight()).withRight (drawn.getRight()));
-    }
+        for (auto piece : aroundHole (drawn, hole))
+            copy (piece);
     ++copied;
     return true;
 }
 
-// The framework's steps from the top-level component down to this one, as it paints the window:
-// a child's transform, its bounds as the clip, the opaque siblings in front of it cut out, its
-// position as the origin; then the component's own obscured regions.
-void KnobShadowLayer::render (const juce::Component& component, const juce::Image& shadow, const juce::AffineTransform& placement)
+// The framework's steps from the top-level component down to this one, as it paints the window,
+// then the component's own obscured regions cut out of the clip.
+void KnobShadowLayer::render (const juce::Component& component, float scale, const juce::Image& shadow,
+                              const juce::AffineTransform& placement)
 {
-    std::vector<const juce::Component*> path;
-    for (const auto* c = &component; c != window; c = c->getParentComponent())
-        path.insert (path.begin(), c);
-
     juce::Graphics lg (layer);
-    for (const auto* c : path)
-    {
-        const auto* parent = c->getParentComponent();
-        if (c->isTransformed())
-        {
-            lg.addTransform (c->getTransform());
-            lg.reduceClipRegion (c->getBounds());
-        }
-        else
-        {
-            lg.reduceClipRegion (c->getBounds());
-            for (int j = parent->getIndexOfChildComponent (c) + 1; j < parent->getNumChildComponents(); ++j)
-            {
-                const auto& sibling = *parent->getChildComponent (j);
-                if (sibling.isOpaque() && sibling.isVisible() && ! sibling.isTransformed())
-                    lg.excludeClipRegion (sibling.getBounds());
-            }
-        }
-        lg.setOrigin (c->getPosition());
-    }
+    placeLikeOnScreen (lg, component, scale, true);
     clipObscured (component, lg, lg.getClipBounds(), {});
     lg.setOpacity (1.0f);
     lg.drawImageTransformed (shadow, placement, false);

@@ -46,7 +46,7 @@ private:
         juce::Rectangle<int> drawn = {};    // within 'area', the pixels the shadow did not leave transparent
         bool operator== (const Placed&) const noexcept;
     };
-    void render (const juce::Component& component, const juce::Image& shadow, const juce::AffineTransform& placement);
+    void render (const juce::Component& component, float scale, const juce::Image& shadow, const juce::AffineTransform& placement);
 
     juce::Image layer;
     const juce::Component* window = nullptr;

@@ -203,34 +203,6 @@ void WaveformDisplay::drawGainTrace (juce::Graphics& g, const std::vector<float>
     g.strokePath (p, juce::PathStrokeType (1.5f));
 }
 
-// Where this component's origin lands in device pixels, from its place in the top-level
-// component and the scale between that component's coordinates and the device's.
-// Sets up a context on a device-sized image as the one painting this component is set up:
-// each component's transform and position from the top level down, so that every coordinate
-// goes through the same arithmetic and the pixels come out the same.
-void WaveformDisplay::placeLikeOnScreen (juce::Graphics& g, float deviceScale) const
-{
-    juce::Array<const juce::Component*> chain;
-    for (auto* c = static_cast<const juce::Component*> (this); c->getParentComponent() != nullptr; c = c->getParentComponent())
-        chain.insert (0, c);
-    float product = 1.0f;
-    for (auto* c : chain)
-        product *= std::sqrt (std::abs (c->getTransform().getDeterminant()));
-    // Painted from a component that has a transform of its own, that transform is not applied.
-    const bool skipFirst = ! chain.isEmpty() && chain.getFirst()->isTransformed() && std::abs (product - deviceScale) > 1.0e-4f;
-    if (skipFirst)
-        product /= std::sqrt (std::abs (chain.getFirst()->getTransform().getDeterminant()));
-    if (std::abs (product - deviceScale) > 1.0e-4f)
-        g.addTransform (juce::AffineTransform::scale (deviceScale / product));
-    for (int i = 0; i < chain.size(); ++i)
-    {
-        auto* c = chain[i];
-        if (c->isTransformed() && ! (skipFirst && i == 0))
-            g.addTransform (c->getTransform());
-        g.setOrigin (c->getPosition());
-    }
-}
-
 void WaveformDisplay::paint (juce::Graphics& g)
 {
     const auto c = colours();
@@ -267,7 +239,7 @@ void WaveformDisplay::paint (juce::Graphics& g)
         {
             juce::Graphics lg (l.image);
             lg.reduceClipRegion (area);
-            placeLikeOnScreen (lg, scale);
+            placeLikeOnScreen (lg, *this, scale, false);
             paintBackdrop (lg, c);
             if (withTraces)
             {
@@ -314,8 +286,7 @@ void WaveformDisplay::paint (juce::Graphics& g)
             return;
         }
         const auto all = l.drawnArea, in = l.opaqueArea;
-        for (auto strip : { all.withBottom (in.getY()), all.withTop (in.getBottom()), in.withLeft (all.getX()).withRight (in.getX()),
-                            in.withLeft (in.getRight()).withRight (all.getRight()) })
+        for (auto strip : aroundHole (all, in))
             if (! strip.isEmpty())
                 place (l.image.getClippedImage (strip), strip.getPosition());
         place (glassBlended ? l.underGlass : l.opaque, in.getPosition());

@@ -71,7 +71,6 @@ private:
     int underGlassRepaints = 0;
     void paintBackdrop (juce::Graphics&, const Colours&) const;
     void paintTraces (juce::Graphics&, const Colours&) const;
-    void placeLikeOnScreen (juce::Graphics&, float deviceScale) const;
     juce::Path curve (const std::vector<float>& values, float w, float h, float offsetDb, float sign) const;
     void drawLevelTrace (juce::Graphics&, const std::vector<float>& values, juce::Colour line, juce::Colour fill,
                          float bottomAlpha, float w, float h) const;
