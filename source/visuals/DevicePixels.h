@@ -74,6 +74,18 @@ inline void placeLikeOnScreen (juce::Graphics& g, const juce::Component& compone
     }
 }
 
+// Sets 'g' (a component's context whose corner lands on device pixel 'origin' at 'scale') to copy
+// images of device pixels exactly, and returns what draws one with its corner on device pixel 'at'.
+inline auto placerOfDevicePixels (juce::Graphics& g, juce::Point<float> origin, float scale)
+{
+    g.setOpacity (1.0f);
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality); // whole pixels: plain copies
+    return [&g, origin, scale] (const juce::Image& pixels, juce::Point<int> at)
+    {
+        g.drawImageTransformed (pixels, juce::AffineTransform::translation ((float) at.x - origin.x, (float) at.y - origin.y).scaled (1.0f / scale));
+    };
+}
+
 // The parts of 'outer' outside 'hole' (a rectangle within it): the rows above and below it, and
 // the pieces left and right of it; some may be empty.
 inline std::array<juce::Rectangle<int>, 4> aroundHole (juce::Rectangle<int> outer, juce::Rectangle<int> hole)

@@ -1,21 +1,10 @@
 #include "WaveformDisplay.h"
 #include "DevicePixels.h"
+#include "WaveformDisplayParts.h"
 #include "VantorelLookAndFeel.h"
 
 #include <algorithm>
 #include <cstring>
-
-struct WaveformDisplay::Colours
-{
-    juce::Colour background, grid, band, threshold, text, inputLine, inputFill, outputLine, outputFill, loudness, reduction, increase;
-
-    bool operator== (const Colours& o) const noexcept
-    {
-        return background == o.background && grid == o.grid && band == o.band && threshold == o.threshold && text == o.text
-               && inputLine == o.inputLine && inputFill == o.inputFill && outputLine == o.outputLine && outputFill == o.outputFill
-               && loudness == o.loudness && reduction == o.reduction && increase == o.increase;
-    }
-};
 
 // One picture kept in device pixels, with what it was drawn from.
 struct WaveformDisplay::Layer
@@ -35,6 +24,8 @@ struct WaveformDisplay::Layer
     juce::Image underGlass;
     int glassGeneration = -1;
     juce::Point<int> glassCorner;
+    // The rows of 'drawnArea' opaque from edge to edge (for the backdrop the scrolling graph moves).
+    juce::Rectangle<int> opaqueRows;
 };
 
 namespace
@@ -143,7 +134,7 @@ void WaveformDisplay::resetView()
     repaint();
 }
 
-juce::Path WaveformDisplay::curve (const std::vector<float>& values, float w, float h, float offsetDb, float sign) const
+juce::Path WaveformDisplay::curve (const std::vector<float>& values, float w, float h, float offsetDb, float sign, int first) const
 {
     juce::Path p;
     const int n = static_cast<int> (values.size());
@@ -151,11 +142,11 @@ juce::Path WaveformDisplay::curve (const std::vector<float>& values, float w, fl
         return p;
     const int k = thinningFor (n);
     const float dx = n > 1 ? w / (float) (n - 1) : 0.0f;
-    for (int i = 0; i < n; i += k)
+    for (int i = first; i < n; i += k)
     {
         const float x = (float) i * dx;
         const float y = yOf (sign * values[(size_t) i] + offsetDb, h);
-        if (i == 0)
+        if (i == first)
             p.startNewSubPath (x, y);
         else
             p.lineTo (x, y);
@@ -164,14 +155,14 @@ juce::Path WaveformDisplay::curve (const std::vector<float>& values, float w, fl
 }
 
 void WaveformDisplay::drawLevelTrace (juce::Graphics& g, const std::vector<float>& values, juce::Colour line,
-                                      juce::Colour fill, float bottomAlpha, float w, float h) const
+                                      juce::Colour fill, float bottomAlpha, float w, float h, int first) const
 {
     if (values.empty())
         return;
-    const auto p = curve (values, w, h, 0.0f, 1.0f);
+    const auto p = curve (values, w, h, 0.0f, 1.0f, first);
     auto area = p;
     area.lineTo (w, h);
-    area.lineTo (0.0f, h);
+    area.lineTo (p.getBounds().getX(), h);
     area.closeSubPath();
 
     const auto bottom = (juce::uint8) juce::jlimit (0, 255, juce::roundToInt (255.0f * bottomAlpha));
@@ -182,18 +173,18 @@ void WaveformDisplay::drawLevelTrace (juce::Graphics& g, const std::vector<float
 }
 
 void WaveformDisplay::drawGainTrace (juce::Graphics& g, const std::vector<float>& values, juce::Colour c, bool reduction,
-                                     float w, float h) const
+                                     float w, float h, int first) const
 {
     // Without any gain change there is nothing to show; the trace would only retrace the 0 dB or
     // -40 dB line, and a graph of silence would not look empty.
     if (std::all_of (values.begin(), values.end(), [] (float v) { return juce::exactlyEqual (v, 0.0f); }))
         return;
     // Reduction hangs below 0 dB by its amount; increase rises above -40 dB by its amount.
-    const auto p = reduction ? curve (values, w, h, 0.0f, -1.0f) : curve (values, w, h, -40.0f, 1.0f);
+    const auto p = reduction ? curve (values, w, h, 0.0f, -1.0f, first) : curve (values, w, h, -40.0f, 1.0f, first);
     const float base = yOf (reduction ? 0.0f : -40.0f, h);
     auto area = p;
     area.lineTo (w, base);
-    area.lineTo (0.0f, base);
+    area.lineTo (p.getBounds().getX(), base);
     area.closeSubPath();
 
     g.setGradientFill (reduction ? juce::ColourGradient (c.withAlpha ((juce::uint8) 64), w / 2.0f, base, c.withAlpha ((juce::uint8) 13), w / 2.0f, h, false)
@@ -214,13 +205,11 @@ void WaveformDisplay::paint (juce::Graphics& g)
     if (drawn == nullptr)
         drawn = std::make_unique<Drawn>();
     auto& d = *drawn;
-    bool sameRecords = true;
+    const int moved = recordsMovedBy (d.series, now);
     for (int i = 0; i < 5; ++i)
-        if (d.series[i] != *now[i])
-        {
+        if (moved != 0)
             d.series[i] = *now[i];
-            sameRecords = false;
-        }
+    const bool sameRecords = moved == 0;
 
     auto current = [&] (const Layer& l)
     {
@@ -244,13 +233,14 @@ void WaveformDisplay::paint (juce::Graphics& g)
             if (withTraces)
             {
                 lg.reduceClipRegion (0, 0, getWidth(), getHeight());
-                paintTraces (lg, c);
+                paintCurves (lg, c, 0);
+                paintOverlay (lg, c);
             }
         }
         const auto opaqueArea = opaqueInside (l.image, area);
         auto opaque = opaqueArea.isEmpty() ? juce::Image() : opaqueCopy (l.image, opaqueArea);
         l = Layer { l.image, c, { view[0], view[1], view[2], view[3] }, getWidth(), getHeight(), scale, origin, true,
-                    opaque, opaqueArea, area, {}, -1, {} };
+                    opaque, opaqueArea, area, {}, -1, {}, ScrollingPicture::opaqueRows (l.image, area) };
     };
     // The glass blended into a layer's opaque part, once per picture of the glass; false where
     // the glass does not land on whole pixels over it (then it is blended on screen, as before).
@@ -274,12 +264,7 @@ void WaveformDisplay::paint (juce::Graphics& g)
     auto copy = [&] (const Layer& l, bool glassBlended = false)
     {
         juce::Graphics::ScopedSaveState state (g);
-        g.setOpacity (1.0f);
-        g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality); // whole pixels: plain copies
-        auto place = [&] (const juce::Image& pixels, juce::Point<int> at)
-        {
-            g.drawImageTransformed (pixels, juce::AffineTransform::translation ((float) at.x - origin.x, (float) at.y - origin.y).scaled (1.0f / scale));
-        };
+        auto place = placerOfDevicePixels (g, origin, scale);
         if (l.opaqueArea.isEmpty())
         {
             place (l.image, {});
@@ -297,6 +282,14 @@ void WaveformDisplay::paint (juce::Graphics& g)
             glass.blendedBelow (blended);
     };
 
+    if (! current (d.backdrop))
+        draw (d.backdrop, false);
+    if (paintScrolling (g, c, scale, origin, moved, d.backdrop.image, d.backdrop.drawnArea, d.backdrop.opaqueRows))
+    {
+        ++underGlassRepaints;
+        return;
+    }
+
     // New records are drawn straight over the backdrop; a second repaint of the same records
     // (the picture or a control over the graph repainting) keeps the whole graph to copy.
     if (sameRecords)
@@ -311,12 +304,11 @@ void WaveformDisplay::paint (juce::Graphics& g)
     }
     tellGlass ({});
     d.whole.valid = false;
-    if (! current (d.backdrop))
-        draw (d.backdrop, false);
     copy (d.backdrop);
     juce::Graphics::ScopedSaveState state (g);
     g.reduceClipRegion (0, 0, getWidth(), getHeight());
-    paintTraces (g, c);
+    paintCurves (g, c, 0);
+    paintOverlay (g, c);
 }
 
 // The background, the dB grid and the band between the thresholds.
@@ -340,24 +332,32 @@ void WaveformDisplay::paintBackdrop (juce::Graphics& g, const Colours& c) const
     g.fillRect (0.0f, juce::jmin (y1, y2), w, std::abs (y1 - y2));
 }
 
-// The traces, the thresholds, the scale and the loudness readout, over the backdrop.
-void WaveformDisplay::paintTraces (juce::Graphics& g, const Colours& c) const
+// The traces over the backdrop, from record 'first' on.
+void WaveformDisplay::paintCurves (juce::Graphics& g, const Colours& c, int first) const
+{
+    const float w = (float) getWidth(), h = (float) getHeight();
+    drawLevelTrace (g, inputHistory, c.inputLine, c.inputFill, 0.3f, w, h, first);
+    drawLevelTrace (g, outputHistory, c.outputLine, c.outputFill, 0.5f, w, h, first);
+    drawGainTrace (g, gainReductionHistory, c.reduction, true, w, h, first);
+    drawGainTrace (g, gainIncreaseHistory, c.increase, false, w, h, first);
+    drawLevelTrace (g, loudnessHistory, c.loudness, c.loudness, 0.0f, w, h, first);
+}
+
+// The thresholds, the scale and the loudness readout, over the traces.
+void WaveformDisplay::paintOverlay (juce::Graphics& g, const Colours& c) const
 {
     const float w = (float) getWidth(), h = (float) getHeight();
     const float step = gridStep();
 
-    drawLevelTrace (g, inputHistory, c.inputLine, c.inputFill, 0.3f, w, h);
-    drawLevelTrace (g, outputHistory, c.outputLine, c.outputFill, 0.5f, w, h);
-    drawGainTrace (g, gainReductionHistory, c.reduction, true, w, h);
-    drawGainTrace (g, gainIncreaseHistory, c.increase, false, w, h);
-    drawLevelTrace (g, loudnessHistory, c.loudness, c.loudness, 0.0f, w, h);
-
     g.setColour (c.threshold.withAlpha ((juce::uint8) 204));
     for (float threshold : { lowerThreshold, upperThreshold })
     {
+        // The dashes of a line never share a pixel, so one fill of them all draws each as its own would.
         const float y = yOf (threshold, h);
+        juce::Path dashes;
         for (float x = 0.0f; x < w; x += 12.0f)
-            g.drawLine (x, y, juce::jmin (x + 8.0f, w), y, 1.2f);
+            dashes.addLineSegment ({ x, y, juce::jmin (x + 8.0f, w), y }, 1.2f);
+        g.fillPath (dashes);
     }
 
     // The scale, on the platform's default face, each label ending a little above its line so that
@@ -365,14 +365,22 @@ void WaveformDisplay::paintTraces (juce::Graphics& g, const Colours& c) const
     g.setFont (12.0f);
     g.setColour (c.text);
     for (float level = std::ceil (viewBottomDb / step) * step; level <= std::floor (viewTopDb / step) * step; level += step)
-        g.drawText (juce::String (juce::roundToInt (level)) + " dB", (int) (w - 70.0f), (int) yOf (level, h) - 23, 60, 20,
-                    juce::Justification::bottomRight, true);
+        g.drawText (juce::String (juce::roundToInt (level)) + " dB", scaleLabelArea (level, w, h), juce::Justification::bottomRight, true);
 
     if (! loudnessHistory.empty())
     {
         const float l = loudnessHistory.back();
         g.setColour (c.loudness);
-        g.drawText ("LU: " + juce::String (l, 1) + " dB", (int) (w - 140.0f), (int) (yOf (l, h) - 30.0f), 100, 20,
-                    juce::Justification::centred, true);
+        g.drawText ("LU: " + juce::String (l, 1) + " dB", readoutArea (w, h), juce::Justification::centred, true);
     }
+}
+
+juce::Rectangle<int> WaveformDisplay::scaleLabelArea (float level, float w, float h) const
+{
+    return { (int) (w - 70.0f), (int) yOf (level, h) - 23, 60, 20 };
+}
+
+juce::Rectangle<int> WaveformDisplay::readoutArea (float w, float h) const
+{
+    return { (int) (w - 140.0f), (int) (yOf (loudnessHistory.back(), h) - 30.0f), 100, 20 };
 }

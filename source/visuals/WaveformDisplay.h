@@ -60,6 +60,16 @@ public:
     // Repaints that drew the graph with the glass already blended in (for tests).
     int repaintsUnderGlass() const noexcept { return underGlassRepaints; }
 
+    // Where the glass lands on whole pixels, one colour along each row, new records move the picture
+    // already drawn by whole device pixels and only the columns that came in are drawn; the
+    // traces then lie up to half a pixel from where a fresh drawing puts them. Off only to compare
+    // with the graph drawn afresh on every repaint.
+    bool scrolls = true;
+    // Repaints that moved the picture (for tests).
+    int scrolledRepaints() const noexcept { return scrolledFrames; }
+    // The next repaint draws every trace afresh where the moved picture has it (for tests).
+    void redrawTraces() noexcept { redrawRequested = true; }
+
 private:
     struct Colours;
     Colours colours() const;
@@ -69,11 +79,28 @@ private:
     struct Drawn;
     std::unique_ptr<Drawn> drawn;
     int underGlassRepaints = 0;
+    struct Scroll;
+    std::unique_ptr<Scroll> scroll;
+    int scrolledFrames = 0;
+    bool redrawRequested = false;
+    // How many records the history moved by since the records in 'before' (0 for the same
+    // records), or -1 if it is not those records moved along.
+    static int recordsMovedBy (const std::vector<float> (&before)[5], const std::vector<float>* const (&now)[5]);
+    // Draws the graph from the moved picture if it can (see 'scrolls'); false if it cannot.
+    bool paintScrolling (juce::Graphics&, const Colours&, float scale, juce::Point<float> origin, int moved,
+                         const juce::Image& backdrop, juce::Rectangle<int> area, juce::Rectangle<int> opaque);
+    // The device pixels the overlay (thresholds, scale and readout) may touch.
+    juce::RectangleList<int> overlayPatches (float scale, juce::Point<float> origin) const;
+    juce::Rectangle<int> scaleLabelArea (float level, float w, float h) const;
+    juce::Rectangle<int> readoutArea (float w, float h) const;
+
     void paintBackdrop (juce::Graphics&, const Colours&) const;
-    void paintTraces (juce::Graphics&, const Colours&) const;
-    juce::Path curve (const std::vector<float>& values, float w, float h, float offsetDb, float sign) const;
+    // The traces from record 'first' on, then the overlay over them.
+    void paintCurves (juce::Graphics&, const Colours&, int first) const;
+    void paintOverlay (juce::Graphics&, const Colours&) const;
+    juce::Path curve (const std::vector<float>& values, float w, float h, float offsetDb, float sign, int first) const;
     void drawLevelTrace (juce::Graphics&, const std::vector<float>& values, juce::Colour line, juce::Colour fill,
-                         float bottomAlpha, float w, float h) const;
+                         float bottomAlpha, float w, float h, int first) const;
     void drawGainTrace (juce::Graphics&, const std::vector<float>& values, juce::Colour colour, bool reduction,
-                        float w, float h) const;
+                        float w, float h, int first) const;
 };

@@ -63,6 +63,13 @@ void feed (VantorelAudioProcessor& p, int blocks, int size, Sample sample)
     }
 }
 
+// Two seconds of a tone that swells and falls back, so that every trace of the graph has a shape.
+[[maybe_unused]] void playSwellingTone (VantorelAudioProcessor& p)
+{
+    prepareLikeAHost (p, 48000.0, 512);
+    feed (p, 190, 512, [] (int n, int i, int) { return 0.7f * std::sin (0.02f * (float) (n * 512 + i)) * (n % 100 < 50 ? 1.0f : 0.1f); });
+}
+
 int differingPixels (const juce::Image& a, const juce::Image& b)
 {
     if (a.getBounds() != b.getBounds())

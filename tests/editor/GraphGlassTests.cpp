@@ -2,17 +2,6 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
-// Two seconds of a tone that swells and falls back, so that every trace of the graph has a shape.
-void playTone (Editor& e)
-{
-    prepareLikeAHost (e.processor, 48000.0, 512);
-    feed (e.processor, 190, 512,
-          [] (int n, int i, int) { return 0.7f * std::sin (0.02f * (float) (n * 512 + i)) * (n % 100 < 50 ? 1.0f : 0.1f); });
-}
-} // namespace
-
 // With the transport stopped the graph keeps a picture of itself with the window's glass blended
 // in, and the picture over it leaves those pixels alone: the window must look exactly as with
 // the glass blended over the graph on every repaint, at every size and in both themes.
@@ -24,7 +13,7 @@ TEST (GraphGlass, BlendedIntoTheGraphItLooksAsBlendedOverIt)
             Editor e;
             e.processor.darkTheme = dark;
             e.open();
-            playTone (e);
+            playSwellingTone (e.processor);
             e.wrapper->setSize (size, size * 3 / 4);
             e.ui().refreshFromFeed();
             auto& graph = e.graph();
@@ -48,7 +37,8 @@ TEST (GraphGlass, BlendedIntoTheGraphItLooksAsBlendedOverIt)
 TEST (GraphGlass, NewRecordsAreDrawnUnderTheGlassOnScreen)
 {
     Editor e;
-    playTone (e);
+    e.graph().scrolls = false; // the graph drawn afresh for new records, not moved along
+    playSwellingTone (e.processor);
     e.wrapper->setSize (1111, 833);
     e.ui().refreshFromFeed();
     snapshot (*e.wrapper);

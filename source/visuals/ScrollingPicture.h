@@ -1,0 +1,63 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+// A scrolling graph's picture kept in the window's device pixels, so that a refresh moves what is
+// already drawn and draws only the columns that came in. The backdrop must be the same in every
+// column (it is shifted along with the traces), and the translucent glass laid over it the same
+// along each row: then the glass blended onto a column moves with it too, and is blended only
+// onto the new columns. What does not scroll (labels, dashed lines, a readout) is drawn in small
+// patches on every refresh, between the traces and the glass, as it would be on screen.
+class ScrollingPicture
+{
+public:
+    // Draws into an image of the window's device pixels, already clipped to what it may touch.
+    using Painter = std::function<void (juce::Graphics&)>;
+    // Draws an image of device pixels with its corner on a device pixel of the window.
+    using Placer = std::function<void (const juce::Image&, juce::Point<int>)>;
+
+    // The rows of 'area' of 'backdrop' in which every pixel is opaque, if they are one run (else empty).
+    static juce::Rectangle<int> opaqueRows (const juce::Image& backdrop, juce::Rectangle<int> area);
+
+    // Takes the glass: its device pixels and the device pixel its corner lands on. False (and the
+    // picture cannot be used) unless it covers 'opaque' with one colour along each row (but for a
+    // few columns at the sides, which are then drawn in patches).
+    bool useGlass (const juce::Image& glass, juce::Point<int> corner, int generation, juce::Rectangle<int> opaque);
+
+    // Starts afresh over 'area' (device pixels of the window, 'opaque' the part of it in which the
+    // backdrop is opaque): the backdrop's pixels with the traces painted on.
+    void reset (const juce::Image& backdrop, juce::Rectangle<int> area, juce::Rectangle<int> opaque, const Painter& traces);
+    // Moves everything 'by' device pixels left and paints the columns from 'from' (a device
+    // column) to the right edge afresh: the backdrop's, with the traces painted on.
+    void scroll (int by, int from, const juce::Image& backdrop, const Painter& traces);
+
+    // Draws the picture, with the overlay painted within 'patches' (device pixels) over the traces
+    // and under the glass. The parts of 'area' outside 'opaque' are drawn in patches, without glass.
+    void show (const juce::RectangleList<int>& patches, const Painter& overlay, const Placer& place);
+
+    bool isValid() const noexcept { return valid; }
+    void invalidate() noexcept { valid = false; }
+    juce::Rectangle<int> getArea() const noexcept { return area; }
+    juce::Rectangle<int> getOpaqueArea() const noexcept { return opaque; }
+
+private:
+    juce::Image traces;     // backdrop and traces, with alpha, over 'area'
+    juce::Image shown;      // 'traces' with the glass blended on, over 'opaque', without alpha
+    juce::Image work;       // 'traces' with the overlay painted on, in the patches
+    juce::Image patchShown; // 'work' with the glass blended on, in the patches, over 'opaque'
+    juce::Rectangle<int> area, opaque;
+    juce::Image glassPixels;   // the glass over 'glassOver'
+    juce::Rectangle<int> uniform; // the columns of 'opaque' where each row of it is one colour
+    int glassGeneration = -1;
+    juce::Point<int> glassCorner;
+    juce::Rectangle<int> glassOver;
+    bool valid = false, shownCurrent = false, patchesCurrent = false;
+    juce::RectangleList<int> patchesDrawn;
+
+    void copyBackdrop (const juce::Image& backdrop, juce::Rectangle<int> columns);
+    void paint (juce::Image& into, juce::Rectangle<int> columns, const Painter& painter) const;
+    // 'to' (over 'opaque') from 'from' (over 'area') with the glass blended on, within 'region'.
+    void blendGlass (const juce::Image& from, juce::Image& to, juce::Rectangle<int> region) const;
+};
