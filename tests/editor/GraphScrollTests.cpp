@@ -69,10 +69,10 @@ TEST (GraphScroll, FirstPictureIsTheGraphDrawnAfresh)
 // through other arithmetic). A repaint without new records shows the same picture again.
 TEST (GraphScroll, MovedPictureLooksAsDrawnAfresh)
 {
-    for (int size : { 1000, 1250 })
+    for (int size : { 877, 1000, 1111, 1250 })
     {
         Editor e;
-        e.processor.darkTheme = size == 1250;
+        e.processor.darkTheme = size > 1000;
         e.open();
         playSwellingTone (e.processor);
         e.wrapper->setSize (size, size * 3 / 4);
