@@ -70,6 +70,16 @@ void feed (VantorelAudioProcessor& p, int blocks, int size, Sample sample)
     feed (p, 190, 512, [] (int n, int i, int) { return 0.7f * std::sin (0.02f * (float) (n * 512 + i)) * (n % 100 < 50 ? 1.0f : 0.1f); });
 }
 
+// The editor reopened in a theme at a window size, showing two seconds of that tone.
+[[maybe_unused]] void showSwellingTone (Editor& e, bool dark, int size)
+{
+    e.processor.darkTheme = dark;
+    e.open();
+    playSwellingTone (e.processor);
+    e.wrapper->setSize (size, size * 3 / 4);
+    e.ui().refreshFromFeed();
+}
+
 int differingPixels (const juce::Image& a, const juce::Image& b)
 {
     if (a.getBounds() != b.getBounds())

@@ -11,11 +11,7 @@ TEST (GraphGlass, BlendedIntoTheGraphItLooksAsBlendedOverIt)
         for (int size : { 750, 877, 1000, 1111, 1250 })
         {
             Editor e;
-            e.processor.darkTheme = dark;
-            e.open();
-            playSwellingTone (e.processor);
-            e.wrapper->setSize (size, size * 3 / 4);
-            e.ui().refreshFromFeed();
+            showSwellingTone (e, dark, size);
             auto& graph = e.graph();
             const auto where = juce::String (size) + (dark ? ", dark" : ", light");
 

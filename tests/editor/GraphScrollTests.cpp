@@ -46,11 +46,7 @@ TEST (GraphScroll, FirstPictureIsTheGraphDrawnAfresh)
         for (int size : { 750, 1000, 1250, 1500 })
         {
             Editor e;
-            e.processor.darkTheme = dark;
-            e.open();
-            playSwellingTone (e.processor);
-            e.wrapper->setSize (size, size * 3 / 4);
-            e.ui().refreshFromFeed();
+            showSwellingTone (e, dark, size);
             auto& graph = e.graph();
             const auto where = juce::String (size) + (dark ? ", dark" : ", light");
 
@@ -72,11 +68,7 @@ TEST (GraphScroll, MovedPictureLooksAsDrawnAfresh)
     for (int size : { 877, 1000, 1111, 1250 })
     {
         Editor e;
-        e.processor.darkTheme = size > 1000;
-        e.open();
-        playSwellingTone (e.processor);
-        e.wrapper->setSize (size, size * 3 / 4);
-        e.ui().refreshFromFeed();
+        showSwellingTone (e, size > 1000, size);
         auto& graph = e.graph();
         snapshot (*e.wrapper); // the window's picture drawn first: the glass is known from then on
         const auto first = snapshot (*e.wrapper);
