@@ -86,7 +86,7 @@ bool ScrollingPicture::useGlass (const juce::Image& glass, juce::Point<int> corn
     shownCurrent = patchesCurrent = false;
     if (over.isEmpty() || ! glass.getBounds().contains (over - corner))
         return false;
-    glassPixels = glass.getClippedImage (over - corner).createCopy();
+    glassPixels = glass.getClippedImage (over - corner); // shares the pixels, which change only with the generation
 
     // The columns in which each row of the glass is one colour (the resampling can leave an
     // edge column that is not).
