@@ -10,28 +10,15 @@ const juce::PixelARGB& argbAt (const juce::Image::BitmapData& data, int x, int y
     return *reinterpret_cast<const juce::PixelARGB*> (data.getPixelPointer (x, y));
 }
 
-// Copies the pixels of 'area' from one image to another of the same format.
-void copyPixels (const juce::Image& from, juce::Image& to, juce::Rectangle<int> area)
+// Copies the pixels of 'area' of one image to 'at' in another of the same format.
+void copyPixels (const juce::Image& from, juce::Rectangle<int> area, juce::Image& to, juce::Point<int> at)
 {
     if (area.isEmpty())
         return;
     const juce::Image::BitmapData src (from, area.getX(), area.getY(), area.getWidth(), area.getHeight());
-    juce::Image::BitmapData dst (to, area.getX(), area.getY(), area.getWidth(), area.getHeight(), juce::Image::BitmapData::writeOnly);
+    juce::Image::BitmapData dst (to, at.x, at.y, area.getWidth(), area.getHeight(), juce::Image::BitmapData::writeOnly);
     for (int y = 0; y < area.getHeight(); ++y)
         std::memcpy (dst.getLinePointer (y), src.getLinePointer (y), (size_t) (area.getWidth() * src.pixelStride));
-}
-
-// Moves each row of an image 'by' pixels to the left (the last 'by' pixels keep what they had).
-void shiftLeft (juce::Image& image, juce::Rectangle<int> area, int by)
-{
-    if (by <= 0 || by >= area.getWidth())
-        return;
-    juce::Image::BitmapData data (image, area.getX(), area.getY(), area.getWidth(), area.getHeight(), juce::Image::BitmapData::readWrite);
-    for (int y = 0; y < area.getHeight(); ++y)
-    {
-        auto* line = data.getLinePointer (y);
-        std::memmove (line, line + by * data.pixelStride, (size_t) ((area.getWidth() - by) * data.pixelStride));
-    }
 }
 
 bool sameRectangles (const juce::RectangleList<int>& a, const juce::RectangleList<int>& b)
@@ -112,9 +99,9 @@ void ScrollingPicture::reset (const juce::Image& backdrop, juce::Rectangle<int> 
 {
     area = newArea;
     opaque = newOpaque;
+    offset = 0;
     ensureSize (traces, juce::Image::ARGB, backdrop.getWidth(), backdrop.getHeight());
-    copyBackdrop (backdrop, area);
-    paint (traces, area, painter);
+    drawColumns (backdrop, area, painter);
     ensureSize (shown, juce::Image::RGB, opaque.getWidth(), opaque.getHeight());
     valid = true;
     shownCurrent = patchesCurrent = false;
@@ -124,14 +111,11 @@ void ScrollingPicture::scroll (int by, int from, const juce::Image& backdrop, co
 {
     by = juce::jlimit (0, area.getWidth(), by);
     const auto columns = area.withLeft (juce::jlimit (area.getX(), area.getRight() - by, from));
-    shiftLeft (traces, area, by);
-    if (shownCurrent)
-        shiftLeft (shown, opaque.withZeroOrigin(), by);
-    copyBackdrop (backdrop, columns);
-    paint (traces, columns, painter);
+    offset = (offset + by) % area.getWidth(); // the columns that left on the left come back on the right
+    drawColumns (backdrop, columns, painter);
     // Columns moved out of where the glass is not one colour along the rows get it afresh.
     if (shownCurrent)
-        blendGlass (traces, shown, opaque.withLeft (juce::jmin (columns.getX(), uniform.getRight() - by)));
+        blendGlass (traces, shown, opaque.withLeft (juce::jmin (columns.getX(), uniform.getRight() - by)), true);
     patchesCurrent = false;
 }
 
@@ -139,10 +123,13 @@ void ScrollingPicture::show (const juce::RectangleList<int>& patches, const Pain
 {
     if (! shownCurrent)
     {
-        blendGlass (traces, shown, opaque);
+        blendGlass (traces, shown, opaque, true);
         shownCurrent = true;
     }
-    place (shown, opaque.getPosition());
+    forEachPiece (opaque, [&] (juce::Rectangle<int> stored, juce::Rectangle<int> shownAt)
+    {
+        place (shown.getClippedImage (stored - opaque.getPosition()), shownAt.getPosition());
+    });
 
     // The overlay's patches, and the partly covered rows at the edges (they have no glass here).
     juce::RectangleList<int> all (patches);
@@ -158,12 +145,15 @@ void ScrollingPicture::show (const juce::RectangleList<int>& patches, const Pain
         ensureSize (work, juce::Image::ARGB, traces.getWidth(), traces.getHeight());
         ensureSize (patchShown, juce::Image::RGB, opaque.getWidth(), opaque.getHeight());
         for (auto r : all)
-            copyPixels (traces, work, r);
+            forEachPiece (r, [&] (juce::Rectangle<int> stored, juce::Rectangle<int> at) { copyPixels (traces, stored, work, at.getPosition()); });
         // Unclipped: only the patches of 'work' are ever shown, and a clip of many rectangles
         // costs the renderer more than the drawing it saves.
-        paint (work, {}, overlay);
+        {
+            juce::Graphics g (work);
+            overlay (g);
+        }
         for (auto r : all)
-            blendGlass (work, patchShown, r.getIntersection (opaque));
+            blendGlass (work, patchShown, r.getIntersection (opaque), false);
         patchesDrawn = all;
         patchesCurrent = true;
     }
@@ -182,28 +172,47 @@ void ScrollingPicture::show (const juce::RectangleList<int>& patches, const Pain
     }
 }
 
-void ScrollingPicture::copyBackdrop (const juce::Image& backdrop, juce::Rectangle<int> columns)
+void ScrollingPicture::forEachPiece (juce::Rectangle<int> columns, const std::function<void (juce::Rectangle<int>, juce::Rectangle<int>)>& f) const
 {
-    copyPixels (backdrop, traces, columns);
+    const int width = area.getWidth();
+    const int start = (columns.getX() - area.getX() + offset) % width;
+    const int first = juce::jmin (columns.getWidth(), width - start);
+    f (columns.withX (area.getX() + start).withWidth (first), columns.withWidth (first));
+    if (first < columns.getWidth())
+        f (columns.withX (area.getX()).withWidth (columns.getWidth() - first), columns.withTrimmedLeft (first));
 }
 
-void ScrollingPicture::paint (juce::Image& into, juce::Rectangle<int> columns, const Painter& painter) const
+void ScrollingPicture::drawColumns (const juce::Image& backdrop, juce::Rectangle<int> columns, const Painter& painter)
 {
-    juce::Graphics g (into);
-    if (! columns.isEmpty())
-        g.reduceClipRegion (columns);
-    painter (g);
+    forEachPiece (columns, [&] (juce::Rectangle<int> stored, juce::Rectangle<int> at)
+    {
+        copyPixels (backdrop, at, traces, stored.getPosition());
+        juce::Graphics g (traces);
+        g.reduceClipRegion (stored);
+        g.setOrigin (stored.getPosition() - at.getPosition()); // whole pixels: the same drawing, moved
+        painter (g);
+    });
 }
 
-void ScrollingPicture::blendGlass (const juce::Image& from, juce::Image& to, juce::Rectangle<int> region) const
+void ScrollingPicture::blendGlass (const juce::Image& from, juce::Image& to, juce::Rectangle<int> region, bool inRing) const
 {
     region = region.getIntersection (opaque);
     if (region.isEmpty())
         return;
-    const juce::Image::BitmapData src (from, region.getX(), region.getY(), region.getWidth(), region.getHeight());
+    if (inRing)
+    {
+        forEachPiece (region, [&] (juce::Rectangle<int> stored, juce::Rectangle<int> at) { blendGlass (from, to, at, stored.getPosition()); });
+        return;
+    }
+    blendGlass (from, to, region, region.getPosition());
+}
+
+void ScrollingPicture::blendGlass (const juce::Image& from, juce::Image& to, juce::Rectangle<int> region, juce::Point<int> stored) const
+{
+    const juce::Image::BitmapData src (from, stored.x, stored.y, region.getWidth(), region.getHeight());
     const juce::Image::BitmapData over (glassPixels, region.getX() - opaque.getX(), region.getY() - opaque.getY(), region.getWidth(),
                                         region.getHeight());
-    juce::Image::BitmapData dst (to, region.getX() - opaque.getX(), region.getY() - opaque.getY(), region.getWidth(), region.getHeight(),
+    juce::Image::BitmapData dst (to, stored.x - opaque.getX(), stored.y - opaque.getY(), region.getWidth(), region.getHeight(),
                                  juce::Image::BitmapData::writeOnly);
     for (int y = 0; y < region.getHeight(); ++y)
     {

@@ -43,8 +43,11 @@ public:
     juce::Rectangle<int> getOpaqueArea() const noexcept { return opaque; }
 
 private:
-    juce::Image traces;     // backdrop and traces, with alpha, over 'area'
-    juce::Image shown;      // 'traces' with the glass blended on, over 'opaque', without alpha
+    // Moving the picture turns a ring rather than moving its pixels: the picture's column x of
+    // 'area' is kept in column area.x + (x - area.x + offset) mod width of 'traces' and 'shown'.
+    int offset = 0;
+    juce::Image traces;     // backdrop and traces, with alpha, over 'area' (a ring)
+    juce::Image shown;      // 'traces' with the glass blended on, over 'opaque', without alpha (a ring)
     juce::Image work;       // 'traces' with the overlay painted on, in the patches
     juce::Image patchShown; // 'work' with the glass blended on, in the patches, over 'opaque'
     juce::Rectangle<int> area, opaque;
@@ -56,8 +59,13 @@ private:
     bool valid = false, shownCurrent = false, patchesCurrent = false;
     juce::RectangleList<int> patchesDrawn;
 
-    void copyBackdrop (const juce::Image& backdrop, juce::Rectangle<int> columns);
-    void paint (juce::Image& into, juce::Rectangle<int> columns, const Painter& painter) const;
-    // 'to' (over 'opaque') from 'from' (over 'area') with the glass blended on, within 'region'.
-    void blendGlass (const juce::Image& from, juce::Image& to, juce::Rectangle<int> region) const;
+    // Calls f (where the ring keeps them, where they are in the picture) for the one or two
+    // pieces a rectangle of the picture's columns is kept in.
+    void forEachPiece (juce::Rectangle<int> columns, const std::function<void (juce::Rectangle<int>, juce::Rectangle<int>)>& f) const;
+    // The backdrop's pixels with the traces painted on, in columns of the picture.
+    void drawColumns (const juce::Image& backdrop, juce::Rectangle<int> columns, const Painter& traces);
+    // 'to' (over 'opaque') from 'from' (over 'area') with the glass blended on, within 'region'
+    // of the picture; both rings or neither.
+    void blendGlass (const juce::Image& from, juce::Image& to, juce::Rectangle<int> region, bool inRing) const;
+    void blendGlass (const juce::Image& from, juce::Image& to, juce::Rectangle<int> region, juce::Point<int> stored) const;
 };

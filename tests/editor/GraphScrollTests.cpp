@@ -61,8 +61,9 @@ TEST (GraphScroll, FirstPictureIsTheGraphDrawnAfresh)
 
 // After many refreshes that moved the picture by whole pixels and drew only the new columns, the
 // graph looks as it does drawn afresh where the moved traces lie: no seam, no column drawn twice,
-// nothing left behind. Only the last bit of a smoothed edge may differ (the same point reached
-// through other arithmetic). A repaint without new records shows the same picture again.
+// nothing left behind. Only the last bits of a few smoothed edges may differ (the same point
+// reached through other arithmetic; a seam or a column drawn twice differs by tens). A repaint
+// without new records shows the same picture again.
 TEST (GraphScroll, MovedPictureLooksAsDrawnAfresh)
 {
     for (int size : { 877, 1000, 1111, 1250 })
@@ -90,7 +91,7 @@ TEST (GraphScroll, MovedPictureLooksAsDrawnAfresh)
         const auto fresh = snapshot (*e.wrapper);
         const auto past = moved.getBounds().withTrimmedLeft (2);
         const auto d = compare (moved.getClippedImage (past), fresh.getClippedImage (past));
-        EXPECT_LE (d.largest, 2) << size;
+        EXPECT_LE (d.largest, 3) << size;
         EXPECT_LE (d.pixels, 400) << size;
     }
 }
