@@ -70,7 +70,7 @@ bool ScrollingPicture::useGlass (const juce::Image& glass, juce::Point<int> corn
     glassCorner = corner;
     glassOver = over;
     uniform = {};
-    shownCurrent = patchesCurrent = false;
+    shownCurrent = patchesCurrent = stillCurrent = false;
     if (over.isEmpty() || ! glass.getBounds().contains (over - corner))
         return false;
     glassPixels = glass.getClippedImage (over - corner); // shares the pixels, which change only with the generation
@@ -100,11 +100,12 @@ void ScrollingPicture::reset (const juce::Image& backdrop, juce::Rectangle<int> 
     area = newArea;
     opaque = newOpaque;
     offset = 0;
+    backdropPixels = backdrop;
     ensureSize (traces, juce::Image::ARGB, backdrop.getWidth(), backdrop.getHeight());
     drawColumns (backdrop, area, painter);
     ensureSize (shown, juce::Image::RGB, opaque.getWidth(), opaque.getHeight());
     valid = true;
-    shownCurrent = patchesCurrent = false;
+    shownCurrent = patchesCurrent = stillCurrent = false;
 }
 
 void ScrollingPicture::scroll (int by, int from, const juce::Image& backdrop, const Painter& painter)
@@ -119,7 +120,7 @@ void ScrollingPicture::scroll (int by, int from, const juce::Image& backdrop, co
     patchesCurrent = false;
 }
 
-void ScrollingPicture::show (const juce::RectangleList<int>& patches, const Painter& overlay, const Placer& place)
+void ScrollingPicture::show (const Patches& patches, const Placer& place)
 {
     if (! shownCurrent)
     {
@@ -131,33 +132,46 @@ void ScrollingPicture::show (const juce::RectangleList<int>& patches, const Pain
         place (shown.getClippedImage (stored - opaque.getPosition()), shownAt.getPosition());
     });
 
-    // The overlay's patches, and the partly covered rows at the edges (they have no glass here).
-    juce::RectangleList<int> all (patches);
-    all.clipTo (area);
-    for (auto strip : aroundHole (area, opaque))
-        if (! strip.isEmpty())
-            all.add (strip);
+    // The fixed part of the overlay, and the columns at the sides where the glass is not one
+    // colour along its rows; then what moves, and the partly covered rows at the edges (they
+    // have no glass here).
+    juce::RectangleList<int> fixed (patches.fixed), moving (patches.moving);
+    fixed.clipTo (opaque);
     for (auto strip : aroundHole (opaque, uniform))
         if (! strip.isEmpty())
-            all.add (strip);
-    if (! patchesCurrent || ! sameRectangles (all, patchesDrawn))
+            fixed.add (strip);
+    moving.clipTo (area);
+    for (auto strip : aroundHole (area, opaque))
+        if (! strip.isEmpty())
+            moving.add (strip);
+    ensureSize (work, juce::Image::ARGB, traces.getWidth(), traces.getHeight());
+    ensureSize (patchShown, juce::Image::RGB, opaque.getWidth(), opaque.getHeight());
+    if (! stillCurrent || ! sameRectangles (fixed, stillFor))
     {
-        ensureSize (work, juce::Image::ARGB, traces.getWidth(), traces.getHeight());
-        ensureSize (patchShown, juce::Image::RGB, opaque.getWidth(), opaque.getHeight());
-        for (auto r : all)
+        drawStill (fixed, patches.fixedOverlay);
+        stillFor = fixed;
+        stillCurrent = true;
+        patchesCurrent = false;
+    }
+    if (! patchesCurrent || ! sameRectangles (moving, movingDrawn))
+    {
+        for (auto r : fixed)
+            compose (r);
+        for (auto r : moving)
             forEachPiece (r, [&] (juce::Rectangle<int> stored, juce::Rectangle<int> at) { copyPixels (traces, stored, work, at.getPosition()); });
-        // Unclipped: only the patches of 'work' are ever shown, and a clip of many rectangles
-        // costs the renderer more than the drawing it saves.
         {
             juce::Graphics g (work);
-            overlay (g);
+            g.reduceClipRegion (moving);
+            patches.overlay (g);
         }
-        for (auto r : all)
+        for (auto r : moving)
             blendGlass (work, patchShown, r.getIntersection (opaque), false);
-        patchesDrawn = all;
+        movingDrawn = moving;
         patchesCurrent = true;
     }
-    for (auto r : all)
+    for (auto r : fixed)
+        place (patchShown.getClippedImage (r - opaque.getPosition()), r.getPosition());
+    for (auto r : moving)
     {
         const auto inside = r.getIntersection (opaque);
         if (inside.isEmpty())
@@ -170,6 +184,64 @@ void ScrollingPicture::show (const juce::RectangleList<int>& patches, const Pain
             if (! part.isEmpty())
                 place (work.getClippedImage (part), part.getPosition());
     }
+}
+
+void ScrollingPicture::drawStill (const juce::RectangleList<int>& fixed, const Painter& fixedOverlay)
+{
+    // The fixed overlay alone (to lay over moving traces), and drawn on the backdrop with the
+    // glass on, as the window draws it where no trace passes.
+    ensureSize (fixedLayer, juce::Image::ARGB, traces.getWidth(), traces.getHeight());
+    fixedLayer.clear (area);
+    {
+        juce::Graphics g (fixedLayer);
+        fixedOverlay (g);
+    }
+    for (auto r : fixed)
+        copyPixels (backdropPixels, r, work, r.getPosition());
+    {
+        juce::Graphics g (work);
+        fixedOverlay (g);
+    }
+    ensureSize (still, juce::Image::RGB, opaque.getWidth(), opaque.getHeight());
+    for (auto r : fixed)
+        blendGlass (work, still, r, false);
+}
+
+void ScrollingPicture::compose (juce::Rectangle<int> region)
+{
+    forEachPiece (region, [&] (juce::Rectangle<int> stored, juce::Rectangle<int> at)
+    {
+        const int w = at.getWidth(), h = at.getHeight();
+        const auto inside = at - opaque.getPosition();
+        const juce::Image::BitmapData moved (traces, stored.getX(), stored.getY(), w, h);
+        const juce::Image::BitmapData below (backdropPixels, at.getX(), at.getY(), w, h);
+        const juce::Image::BitmapData over (fixedLayer, at.getX(), at.getY(), w, h);
+        const juce::Image::BitmapData glass (glassPixels, inside.getX(), inside.getY(), w, h);
+        const juce::Image::BitmapData without (still, inside.getX(), inside.getY(), w, h);
+        juce::Image::BitmapData out (patchShown, inside.getX(), inside.getY(), w, h, juce::Image::BitmapData::writeOnly);
+        for (int y = 0; y < h; ++y)
+        {
+            const auto* t = reinterpret_cast<const juce::PixelARGB*> (moved.getLinePointer (y));
+            const auto* b = reinterpret_cast<const juce::PixelARGB*> (below.getLinePointer (y));
+            const auto* o = reinterpret_cast<const juce::PixelARGB*> (over.getLinePointer (y));
+            const auto* g = reinterpret_cast<const juce::PixelARGB*> (glass.getLinePointer (y));
+            const auto* s = reinterpret_cast<const juce::PixelRGB*> (without.getLinePointer (y));
+            auto* d = reinterpret_cast<juce::PixelRGB*> (out.getLinePointer (y));
+            for (int x = 0; x < w; ++x)
+            {
+                // No trace here: the window's own pixel. Else the overlay and the glass blended on.
+                if (t[x].getNativeARGB() == b[x].getNativeARGB())
+                {
+                    d[x] = s[x];
+                    continue;
+                }
+                auto pixel = t[x];
+                pixel.blend (o[x]);
+                pixel.blend (g[x]);
+                d[x].set (pixel);
+            }
+        }
+    });
 }
 
 void ScrollingPicture::forEachPiece (juce::Rectangle<int> columns, const std::function<void (juce::Rectangle<int>, juce::Rectangle<int>)>& f) const

@@ -33,9 +33,17 @@ public:
     // column) to the right edge afresh: the backdrop's, with the traces painted on.
     void scroll (int by, int from, const juce::Image& backdrop, const Painter& traces);
 
-    // Draws the picture, with the overlay painted within 'patches' (device pixels) over the traces
-    // and under the glass. The parts of 'area' outside 'opaque' are drawn in patches, without glass.
-    void show (const juce::RectangleList<int>& patches, const Painter& overlay, const Placer& place);
+    // What is drawn over the traces and under the glass, and the device pixels it may touch:
+    // the part that stays where it is (drawn once, and laid over the traces that pass under
+    // it), and all of it (drawn on every refresh within 'moving').
+    struct Patches
+    {
+        juce::RectangleList<int> fixed, moving;
+        Painter fixedOverlay, overlay;
+    };
+    // Draws the picture with its overlay. The parts of 'area' outside 'opaque' are drawn with
+    // what moves, without glass.
+    void show (const Patches& patches, const Placer& place);
 
     bool isValid() const noexcept { return valid; }
     void invalidate() noexcept { valid = false; }
@@ -48,16 +56,19 @@ private:
     int offset = 0;
     juce::Image traces;     // backdrop and traces, with alpha, over 'area' (a ring)
     juce::Image shown;      // 'traces' with the glass blended on, over 'opaque', without alpha (a ring)
+    juce::Image backdropPixels;
     juce::Image work;       // 'traces' with the overlay painted on, in the patches
-    juce::Image patchShown; // 'work' with the glass blended on, in the patches, over 'opaque'
+    juce::Image patchShown; // the patches with the glass blended on, over 'opaque'
+    juce::Image fixedLayer; // the fixed overlay alone, with alpha
+    juce::Image still;      // the fixed overlay on the backdrop with the glass on, over 'opaque'
     juce::Rectangle<int> area, opaque;
     juce::Image glassPixels;   // the glass over 'glassOver'
     juce::Rectangle<int> uniform; // the columns of 'opaque' where each row of it is one colour
     int glassGeneration = -1;
     juce::Point<int> glassCorner;
     juce::Rectangle<int> glassOver;
-    bool valid = false, shownCurrent = false, patchesCurrent = false;
-    juce::RectangleList<int> patchesDrawn;
+    bool valid = false, shownCurrent = false, patchesCurrent = false, stillCurrent = false;
+    juce::RectangleList<int> stillFor, movingDrawn;
 
     // Calls f (where the ring keeps them, where they are in the picture) for the one or two
     // pieces a rectangle of the picture's columns is kept in.
@@ -67,5 +78,9 @@ private:
     // 'to' (over 'opaque') from 'from' (over 'area') with the glass blended on, within 'region'
     // of the picture; both rings or neither.
     void blendGlass (const juce::Image& from, juce::Image& to, juce::Rectangle<int> region, bool inRing) const;
+    void drawStill (const juce::RectangleList<int>& fixed, const Painter& fixedOverlay);
+    // The fixed patch 'region' of the picture into 'patchShown': where no trace passes, the
+    // still picture; elsewhere the traces with the fixed overlay and the glass blended on.
+    void compose (juce::Rectangle<int> region);
     void blendGlass (const juce::Image& from, juce::Image& to, juce::Rectangle<int> region, juce::Point<int> stored) const;
 };

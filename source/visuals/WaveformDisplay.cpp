@@ -344,14 +344,18 @@ void WaveformDisplay::paintCurves (juce::Graphics& g, const Colours& c, int firs
 }
 
 // The thresholds, the scale and the loudness readout, over the traces.
-void WaveformDisplay::paintOverlay (juce::Graphics& g, const Colours& c) const
+void WaveformDisplay::paintOverlay (juce::Graphics& g, const Colours& c, bool withReadout) const
 {
     const float w = (float) getWidth(), h = (float) getHeight();
     const float step = gridStep();
+    // Whether the clip reaches anything drawn within 'area' (with a margin for smoothed edges).
+    auto reached = [&g] (juce::Rectangle<int> area) { return g.clipRegionIntersects (area.expanded (2)); };
 
     g.setColour (c.threshold.withAlpha ((juce::uint8) 204));
     for (float threshold : { lowerThreshold, upperThreshold })
     {
+        if (! reached (thresholdArea (threshold, w, h).getSmallestIntegerContainer()))
+            continue;
         // The dashes of a line never share a pixel, so one fill of them all draws each as its own would.
         const float y = yOf (threshold, h);
         juce::Path dashes;
@@ -365,14 +369,20 @@ void WaveformDisplay::paintOverlay (juce::Graphics& g, const Colours& c) const
     g.setFont (12.0f);
     g.setColour (c.text);
     for (float level = std::ceil (viewBottomDb / step) * step; level <= std::floor (viewTopDb / step) * step; level += step)
-        g.drawText (juce::String (juce::roundToInt (level)) + " dB", scaleLabelArea (level, w, h), juce::Justification::bottomRight, true);
+        if (reached (scaleLabelArea (level, w, h)))
+            g.drawText (juce::String (juce::roundToInt (level)) + " dB", scaleLabelArea (level, w, h), juce::Justification::bottomRight, true);
 
-    if (! loudnessHistory.empty())
+    if (withReadout && ! loudnessHistory.empty() && reached (readoutArea (w, h)))
     {
         const float l = loudnessHistory.back();
         g.setColour (c.loudness);
         g.drawText ("LU: " + juce::String (l, 1) + " dB", readoutArea (w, h), juce::Justification::centred, true);
     }
+}
+
+juce::Rectangle<float> WaveformDisplay::thresholdArea (float threshold, float w, float h) const
+{
+    return { 0.0f, yOf (threshold, h) - 0.6f, w, 1.2f };
 }
 
 juce::Rectangle<int> WaveformDisplay::scaleLabelArea (float level, float w, float h) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ScrollingPicture.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -90,14 +92,16 @@ private:
     bool paintScrolling (juce::Graphics&, const Colours&, float scale, juce::Point<float> origin, int moved,
                          const juce::Image& backdrop, juce::Rectangle<int> area, juce::Rectangle<int> opaque);
     // The device pixels the overlay (thresholds, scale and readout) may touch.
-    juce::RectangleList<int> overlayPatches (float scale, juce::Point<float> origin) const;
+    ScrollingPicture::Patches overlayPatches (float scale, juce::Point<float> origin) const;
+    juce::Rectangle<float> thresholdArea (float threshold, float w, float h) const;
     juce::Rectangle<int> scaleLabelArea (float level, float w, float h) const;
     juce::Rectangle<int> readoutArea (float w, float h) const;
 
     void paintBackdrop (juce::Graphics&, const Colours&) const;
     // The traces from record 'first' on, then the overlay over them.
     void paintCurves (juce::Graphics&, const Colours&, int first) const;
-    void paintOverlay (juce::Graphics&, const Colours&) const;
+    // Only what the context's clip reaches is drawn.
+    void paintOverlay (juce::Graphics&, const Colours&, bool withReadout = true) const;
     juce::Path curve (const std::vector<float>& values, float w, float h, float offsetDb, float sign, int first) const;
     void drawLevelTrace (juce::Graphics&, const std::vector<float>& values, juce::Colour line, juce::Colour fill,
                          float bottomAlpha, float w, float h, int first) const;

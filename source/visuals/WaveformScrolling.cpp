@@ -114,32 +114,36 @@ bool WaveformDisplay::paintScrolling (juce::Graphics& g, const Colours& c, float
 
     juce::Graphics::ScopedSaveState state (g);
     auto place = placerOfDevicePixels (g, origin, scale);
-    s.picture.show (overlayPatches (scale, origin), [this, &c, scale] (juce::Graphics& lg)
+    auto overlay = [this, &c, scale] (bool withReadout)
     {
-        placeLikeOnScreen (lg, *this, scale, false);
-        lg.reduceClipRegion (0, 0, getWidth(), getHeight());
-        paintOverlay (lg, c);
-    }, place);
+        return [this, &c, scale, withReadout] (juce::Graphics& lg)
+        {
+            placeLikeOnScreen (lg, *this, scale, false);
+            lg.reduceClipRegion (0, 0, getWidth(), getHeight());
+            paintOverlay (lg, c, withReadout);
+        };
+    };
+    auto patches = overlayPatches (scale, origin);
+    patches.fixedOverlay = overlay (false);
+    patches.overlay = overlay (true);
+    s.picture.show (patches, place);
     if (glass.blendedBelow)
         glass.blendedBelow (opaque);
     return true;
 }
 
-juce::RectangleList<int> WaveformDisplay::overlayPatches (float scale, juce::Point<float> origin) const
+ScrollingPicture::Patches WaveformDisplay::overlayPatches (float scale, juce::Point<float> origin) const
 {
     const float w = (float) getWidth(), h = (float) getHeight();
-    juce::RectangleList<int> patches;
-    // Two device pixels around each, for the edges the renderer smooths.
-    auto add = [&] (juce::Rectangle<float> r)
-    {
-        patches.add ((r * scale + origin).getSmallestIntegerContainer().expanded (2));
-    };
+    ScrollingPicture::Patches patches;
+    // A device pixel around each, for the edges the renderer smooths.
+    auto inDevicePixels = [&] (juce::Rectangle<float> r) { return (r * scale + origin).getSmallestIntegerContainer().expanded (1); };
     for (float threshold : { lowerThreshold, upperThreshold })
-        add ({ 0.0f, yOf (threshold, h) - 0.6f, w, 1.2f });
+        patches.fixed.add (inDevicePixels (thresholdArea (threshold, w, h)));
     const float step = gridStep();
     for (float level = std::ceil (viewBottomDb / step) * step; level <= std::floor (viewTopDb / step) * step; level += step)
-        add (scaleLabelArea (level, w, h).toFloat());
+        patches.fixed.add (inDevicePixels (scaleLabelArea (level, w, h).toFloat()));
     if (! loudnessHistory.empty())
-        add (readoutArea (w, h).toFloat());
+        patches.moving.add (inDevicePixels (readoutArea (w, h).toFloat()));
     return patches;
 }
