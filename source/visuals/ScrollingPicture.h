@@ -8,8 +8,9 @@
 // already drawn and draws only the columns that came in. The backdrop must be the same in every
 // column (it is shifted along with the traces), and the translucent glass laid over it the same
 // along each row: then the glass blended onto a column moves with it too, and is blended only
-// onto the new columns. What does not scroll (labels, dashed lines, a readout) is drawn in small
-// patches on every refresh, between the traces and the glass, as it would be on screen.
+// onto the new columns. What does not scroll lies between the traces and the glass, in small
+// patches: what stays put (labels, dashed lines) is drawn once and laid over the traces passing
+// under it, what moves (a readout) is drawn on every refresh.
 class ScrollingPicture
 {
 public:
@@ -76,11 +77,12 @@ private:
     // The backdrop's pixels with the traces painted on, in columns of the picture.
     void drawColumns (const juce::Image& backdrop, juce::Rectangle<int> columns, const Painter& traces);
     // 'to' (over 'opaque') from 'from' (over 'area') with the glass blended on, within 'region'
-    // of the picture; both rings or neither.
+    // of the picture; both rings or neither (or one piece, kept from 'stored' on).
     void blendGlass (const juce::Image& from, juce::Image& to, juce::Rectangle<int> region, bool inRing) const;
+    void blendGlass (const juce::Image& from, juce::Image& to, juce::Rectangle<int> region, juce::Point<int> stored) const;
+    // 'fixedLayer' and 'still' for the fixed patches.
     void drawStill (const juce::RectangleList<int>& fixed, const Painter& fixedOverlay);
     // The fixed patch 'region' of the picture into 'patchShown': where no trace passes, the
     // still picture; elsewhere the traces with the fixed overlay and the glass blended on.
     void compose (juce::Rectangle<int> region);
-    void blendGlass (const juce::Image& from, juce::Image& to, juce::Rectangle<int> region, juce::Point<int> stored) const;
 };
