@@ -32,6 +32,30 @@ inline juce::Image opaqueCopy (juce::Image& source, juce::Rectangle<int> area)
     return copy;
 }
 
+// The pixels of 'area' of 'below' (opaque) with the glass pixels from 'glassAt' on blended on,
+// exactly as the renderer blends one premultiplied pixel onto another, written without alpha (the
+// result is opaque) into 'to' from 'at' on.
+inline void blendGlassOnto (const juce::Image& below, juce::Rectangle<int> area, const juce::Image& glass, juce::Point<int> glassAt,
+                            juce::Image& to, juce::Point<int> at)
+{
+    const int w = area.getWidth(), h = area.getHeight();
+    const juce::Image::BitmapData from (below, area.getX(), area.getY(), w, h);
+    const juce::Image::BitmapData over (glass, glassAt.x, glassAt.y, w, h);
+    juce::Image::BitmapData dst (to, at.x, at.y, w, h, juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < h; ++y)
+    {
+        const auto* in = reinterpret_cast<const juce::PixelARGB*> (from.getLinePointer (y));
+        const auto* pane = reinterpret_cast<const juce::PixelARGB*> (over.getLinePointer (y));
+        auto* out = reinterpret_cast<juce::PixelRGB*> (dst.getLinePointer (y));
+        for (int x = 0; x < w; ++x)
+        {
+            auto pixel = in[x];
+            pixel.blend (pane[x]);
+            out[x].set (pixel);
+        }
+    }
+}
+
 // Sets up a context on an image of the window's device pixels as the window's own paint sets up
 // the one that paints 'component': each component's transform and position from the top level
 // down, so that every coordinate goes through the same arithmetic and the pixels come out the

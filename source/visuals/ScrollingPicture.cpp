@@ -281,21 +281,6 @@ void ScrollingPicture::blendGlass (const juce::Image& from, juce::Image& to, juc
 
 void ScrollingPicture::blendGlass (const juce::Image& from, juce::Image& to, juce::Rectangle<int> region, juce::Point<int> stored) const
 {
-    const juce::Image::BitmapData src (from, stored.x, stored.y, region.getWidth(), region.getHeight());
-    const juce::Image::BitmapData over (glassPixels, region.getX() - opaque.getX(), region.getY() - opaque.getY(), region.getWidth(),
-                                        region.getHeight());
-    juce::Image::BitmapData dst (to, stored.x - opaque.getX(), stored.y - opaque.getY(), region.getWidth(), region.getHeight(),
-                                 juce::Image::BitmapData::writeOnly);
-    for (int y = 0; y < region.getHeight(); ++y)
-    {
-        const auto* in = reinterpret_cast<const juce::PixelARGB*> (src.getLinePointer (y));
-        const auto* glass = reinterpret_cast<const juce::PixelARGB*> (over.getLinePointer (y));
-        auto* out = reinterpret_cast<juce::PixelRGB*> (dst.getLinePointer (y));
-        for (int x = 0; x < region.getWidth(); ++x)
-        {
-            auto pixel = in[x];
-            pixel.blend (glass[x]); // exactly as the renderer blends the glass over the graph
-            out[x].set (pixel);
-        }
-    }
+    blendGlassOnto (from, region.withPosition (stored), glassPixels, region.getPosition() - opaque.getPosition(), to,
+                    stored - opaque.getPosition());
 }

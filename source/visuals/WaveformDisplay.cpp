@@ -45,21 +45,11 @@ juce::Rectangle<int> opaqueInside (juce::Image& image, juce::Rectangle<int> area
     return inner;
 }
 
-// Each pixel of 'area' of 'below' (opaque) with the glass pixel over it blended on exactly as the
-// renderer blends one premultiplied pixel onto another, kept without alpha (the result is opaque).
-juce::Image blendedUnder (juce::Image& below, juce::Rectangle<int> area, juce::Image glass, juce::Point<int> corner)
+// 'area' of 'below' (opaque) with the glass over it blended on, without alpha.
+juce::Image blendedUnder (const juce::Image& below, juce::Rectangle<int> area, const juce::Image& glass, juce::Point<int> corner)
 {
     juce::Image out (juce::Image::RGB, area.getWidth(), area.getHeight(), false);
-    const juce::Image::BitmapData from (below, area.getX(), area.getY(), area.getWidth(), area.getHeight());
-    const juce::Image::BitmapData over (glass, area.getX() - corner.x, area.getY() - corner.y, area.getWidth(), area.getHeight());
-    juce::Image::BitmapData to (out, juce::Image::BitmapData::writeOnly);
-    for (int y = 0; y < area.getHeight(); ++y)
-        for (int x = 0; x < area.getWidth(); ++x)
-        {
-            auto pixel = *reinterpret_cast<const juce::PixelARGB*> (from.getPixelPointer (x, y));
-            pixel.blend (*reinterpret_cast<const juce::PixelARGB*> (over.getPixelPointer (x, y)));
-            reinterpret_cast<juce::PixelRGB*> (to.getPixelPointer (x, y))->set (pixel);
-        }
+    blendGlassOnto (below, area, glass, area.getPosition() - corner, out, {});
     return out;
 }
 } // namespace
@@ -175,9 +165,7 @@ void WaveformDisplay::drawLevelTrace (juce::Graphics& g, const std::vector<float
 void WaveformDisplay::drawGainTrace (juce::Graphics& g, const std::vector<float>& values, juce::Colour c, bool reduction,
                                      float w, float h, int first) const
 {
-    // Without any gain change there is nothing to show; the trace would only retrace the 0 dB or
-    // -40 dB line, and a graph of silence would not look empty.
-    if (std::all_of (values.begin(), values.end(), [] (float v) { return juce::exactlyEqual (v, 0.0f); }))
+    if (! showsGain (values))
         return;
     // Reduction hangs below 0 dB by its amount; increase rises above -40 dB by its amount.
     const auto p = reduction ? curve (values, w, h, 0.0f, -1.0f, first) : curve (values, w, h, -40.0f, 1.0f, first);
@@ -206,8 +194,8 @@ void WaveformDisplay::paint (juce::Graphics& g)
         drawn = std::make_unique<Drawn>();
     auto& d = *drawn;
     const int moved = recordsMovedBy (d.series, now);
-    for (int i = 0; i < 5; ++i)
-        if (moved != 0)
+    if (moved != 0)
+        for (int i = 0; i < 5; ++i)
             d.series[i] = *now[i];
     const bool sameRecords = moved == 0;
 

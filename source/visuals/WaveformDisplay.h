@@ -4,6 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -87,6 +88,12 @@ private:
     bool redrawRequested = false;
     // How many records the history moved by since the records in 'before' (0 for the same
     // records), or -1 if it is not those records moved along.
+    // A gain trace is drawn only if some record has a gain change: without one it would only
+    // retrace the 0 dB or -40 dB line, and a graph of silence would not look empty.
+    static bool showsGain (const std::vector<float>& gains) noexcept
+    {
+        return std::any_of (gains.begin(), gains.end(), [] (float v) { return ! juce::exactlyEqual (v, 0.0f); });
+    }
     static int recordsMovedBy (const std::vector<float> (&before)[5], const std::vector<float>* const (&now)[5]);
     // Draws the graph from the moved picture if it can (see 'scrolls'); false if it cannot.
     bool paintScrolling (juce::Graphics&, const Colours&, float scale, juce::Point<float> origin, int moved,
@@ -98,9 +105,10 @@ private:
     juce::Rectangle<int> readoutArea (float w, float h) const;
 
     void paintBackdrop (juce::Graphics&, const Colours&) const;
-    // The traces from record 'first' on, then the overlay over them.
+    // The traces from record 'first' on.
     void paintCurves (juce::Graphics&, const Colours&, int first) const;
-    // Only what the context's clip reaches is drawn.
+    // The thresholds, the scale and (if asked) the readout over the traces; only what the
+    // context's clip reaches is drawn.
     void paintOverlay (juce::Graphics&, const Colours&, bool withReadout = true) const;
     juce::Path curve (const std::vector<float>& values, float w, float h, float offsetDb, float sign, int first) const;
     void drawLevelTrace (juce::Graphics&, const std::vector<float>& values, juce::Colour line, juce::Colour fill,

@@ -7,11 +7,6 @@
 
 namespace
 {
-bool anyGain (const std::vector<float>& values)
-{
-    return ! std::all_of (values.begin(), values.end(), [] (float v) { return juce::exactlyEqual (v, 0.0f); });
-}
-
 bool wholeNumber (float x) { return juce::exactlyEqual (x, std::floor (x)); }
 } // namespace
 
@@ -52,7 +47,7 @@ bool WaveformDisplay::paintScrolling (juce::Graphics& g, const Colours& c, float
     auto& s = *scroll;
 
     const float view[4] { lowerThreshold, upperThreshold, viewBottomDb, viewTopDb };
-    const bool gains[2] { anyGain (gainReductionHistory), anyGain (gainIncreaseHistory) };
+    const bool gains[2] { showsGain (gainReductionHistory), showsGain (gainIncreaseHistory) };
     const bool sameGeometry = s.width == getWidth() && s.height == getHeight() && juce::exactlyEqual (s.scale, scale) && s.origin == origin
                               && s.points == n;
     const bool sameDrawing = s.picture.isValid() && sameGeometry && s.colours == c && std::memcmp (s.view, view, sizeof (view)) == 0

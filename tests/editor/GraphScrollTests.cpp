@@ -56,6 +56,11 @@ TEST (GraphScroll, FirstPictureIsTheGraphDrawnAfresh)
             graph.scrolls = true;
             EXPECT_EQ (differingPixels (snapshot (*e.wrapper), afresh), 0) << where;
             EXPECT_EQ (differingPixels (snapshot (*e.wrapper), afresh), 0) << where << ", drawn again";
+            // It was the moving picture: the next record moves it rather than drawing afresh.
+            const int before = graph.scrolledRepaints();
+            nextRecord (e, 0);
+            snapshot (*e.wrapper);
+            EXPECT_EQ (graph.scrolledRepaints() - before, 1) << where;
         }
 }
 
