@@ -1,4 +1,5 @@
 #include "LoudnessMeter.h"
+#include "KWeighting.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -114,6 +115,7 @@ inline double sampleAt (const float* x, int i) noexcept
 
 // Both channels in one pass, one vector lane each (a mono block runs silence in the second lane):
 // the K-weighting's recursions are the slow part, and two of them side by side cost about one.
+// For the block mean alone the K-weighting runs two samples a step (KWeighting.h).
 template <bool writeOutput, typename Sample>
 double LoudnessMeter::run (Sample* const* buffer, int numChannels, int n) noexcept
 {
@@ -129,16 +131,6 @@ double LoudnessMeter::run (Sample* const* buffer, int numChannels, int n) noexce
     Sample* x1 = stereo ? buffer[1] : nullptr;
 
     auto lanes = [] (double a, double b) { return Lanes { a, b }; };
-    const Lanes hb0 = lanes (highPass[0].b0, highPass[1].b0), hb1 = lanes (highPass[0].b1, highPass[1].b1);
-    const Lanes hb2 = lanes (highPass[0].b2, highPass[1].b2), ha1 = lanes (highPass[0].a1, highPass[1].a1);
-    const Lanes ha2 = lanes (highPass[0].a2, highPass[1].a2);
-    const Lanes sb0 = lanes (shelf[0].b0, shelf[1].b0), sb1 = lanes (shelf[0].b1, shelf[1].b1);
-    const Lanes sb2 = lanes (shelf[0].b2, shelf[1].b2), sa1 = lanes (shelf[0].a1, shelf[1].a1);
-    const Lanes sa2 = lanes (shelf[0].a2, shelf[1].a2);
-    Lanes hx1 = lanes (highPass[0].x1, highPass[1].x1), hx2 = lanes (highPass[0].x2, highPass[1].x2);
-    Lanes hy1 = lanes (highPass[0].y1, highPass[1].y1), hy2 = lanes (highPass[0].y2, highPass[1].y2);
-    Lanes kx1 = lanes (shelf[0].x1, shelf[1].x1), kx2 = lanes (shelf[0].x2, shelf[1].x2);
-    Lanes ky1 = lanes (shelf[0].y1, shelf[1].y1), ky2 = lanes (shelf[0].y2, shelf[1].y2);
     Lanes acc = lanes (filling[0], filling[1]);
     Lanes meanSquare {}, own {};
 
@@ -154,18 +146,24 @@ double LoudnessMeter::run (Sample* const* buffer, int numChannels, int n) noexce
         Lanes base = lanes (recent[0], recent[1]) + step * static_cast<double> (segmentLength - filled);
         const Lanes start0 = acc;
         Lanes blockSum {};
-        auto kWeighted = [&] (int i)
-        {
-            const Lanes in = lanes (sampleAt (x0, i), stereo ? sampleAt (x1, i) : 0.0);
-            const Lanes h = DirectBiquad<double>::step (in, hb0, hb1, hb2, ha1, ha2, hx1, hx2, hy1, hy2);
-            const Lanes y = DirectBiquad<double>::step (h, sb0, sb1, sb2, sa1, sa2, kx1, kx2, ky1, ky2);
-            return y * y * inverseWindow;
-        };
         if constexpr (writeOutput)
         {
+            const Lanes hb0 = lanes (highPass[0].b0, highPass[1].b0), hb1 = lanes (highPass[0].b1, highPass[1].b1);
+            const Lanes hb2 = lanes (highPass[0].b2, highPass[1].b2), ha1 = lanes (highPass[0].a1, highPass[1].a1);
+            const Lanes ha2 = lanes (highPass[0].a2, highPass[1].a2);
+            const Lanes sb0 = lanes (shelf[0].b0, shelf[1].b0), sb1 = lanes (shelf[0].b1, shelf[1].b1);
+            const Lanes sb2 = lanes (shelf[0].b2, shelf[1].b2), sa1 = lanes (shelf[0].a1, shelf[1].a1);
+            const Lanes sa2 = lanes (shelf[0].a2, shelf[1].a2);
+            Lanes hx1 = lanes (highPass[0].x1, highPass[1].x1), hx2 = lanes (highPass[0].x2, highPass[1].x2);
+            Lanes hy1 = lanes (highPass[0].y1, highPass[1].y1), hy2 = lanes (highPass[0].y2, highPass[1].y2);
+            Lanes kx1 = lanes (shelf[0].x1, shelf[1].x1), kx2 = lanes (shelf[0].x2, shelf[1].x2);
+            Lanes ky1 = lanes (shelf[0].y1, shelf[1].y1), ky2 = lanes (shelf[0].y2, shelf[1].y2);
             for (int i = start; i < start + run; ++i)
             {
-                const Lanes v = kWeighted (i);
+                const Lanes in = lanes (sampleAt (x0, i), stereo ? sampleAt (x1, i) : 0.0);
+                const Lanes h = DirectBiquad<double>::step (in, hb0, hb1, hb2, ha1, ha2, hx1, hx2, hy1, hy2);
+                const Lanes y = DirectBiquad<double>::step (h, sb0, sb1, sb2, sa1, sa2, kx1, kx2, ky1, ky2);
+                const Lanes v = y * y * inverseWindow;
                 acc += v;
                 own += v;
                 base -= step;
@@ -175,20 +173,19 @@ double LoudnessMeter::run (Sample* const* buffer, int numChannels, int n) noexce
                 if (stereo)
                     x1[i] = std::sqrt (std::max (sum[1], 0.0));
             }
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                highPass[ch].x1 = hx1[ch], highPass[ch].x2 = hx2[ch], highPass[ch].y1 = hy1[ch], highPass[ch].y2 = hy2[ch];
+                shelf[ch].x1 = kx1[ch], shelf[ch].x2 = kx2[ch], shelf[ch].y1 = ky1[ch], shelf[ch].y2 = ky2[ch];
+            }
         }
         else
         {
             // Only the block's mean is wanted: the window's sum over the run's samples, in closed
             // form from the sum of the new energies and of each weighted by its position.
-            Lanes sum {}, weighted {}, position { 1.0, 1.0 };
-            const Lanes one { 1.0, 1.0 };
-            for (int i = start; i < start + run; ++i)
-            {
-                const Lanes v = kWeighted (i);
-                sum += v;
-                weighted += v * position;
-                position += one;
-            }
+            double s[2], w[2];
+            KWeighting::energies (x0, x1, start, run, { highPass, shelf }, inverseWindow, s, w);
+            const Lanes sum = lanes (s[0], s[1]), weighted = lanes (w[0], w[1]);
             const double r = run;
             acc += sum;
             own += sum;
@@ -208,14 +205,6 @@ double LoudnessMeter::run (Sample* const* buffer, int numChannels, int n) noexce
 
     for (int ch = 0; ch < 2; ++ch)
     {
-        highPass[ch].x1 = hx1[ch];
-        highPass[ch].x2 = hx2[ch];
-        highPass[ch].y1 = hy1[ch];
-        highPass[ch].y2 = hy2[ch];
-        shelf[ch].x1 = kx1[ch];
-        shelf[ch].x2 = kx2[ch];
-        shelf[ch].y1 = ky1[ch];
-        shelf[ch].y2 = ky2[ch];
         highPass[ch].snapToZero();
         shelf[ch].snapToZero();
     }

@@ -1,3 +1,4 @@
+#include "engine/KWeighting.h"
 #include "engine/LoudnessMeter.h"
 #include <juce_dsp/juce_dsp.h>
 
@@ -5,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 TEST (LoudnessMeterTest, SumsNeverGoNegativeAfterLoudThenSilence)
@@ -146,4 +148,77 @@ TEST (LoudnessMeterTest, SumSinceAClearIsExactWithinTheWindow)
             ASSERT_NEAR (meter.getRunningSum (0), e, 1.2e-7 * e + 1.0e-18) << start << ", " << limit << " segments";
         }
     }
+}
+
+// The meters' K-weighting runs two samples a step (the second written in terms of the state before
+// the first). Each run's sums and the state it leaves agree with the sections run one sample at a
+// time to rounding (a relative 1e-12 of the sums), for runs of either parity following one another, mono or
+// stereo, on float or double samples; float samples that are not finite count as silence.
+TEST (LoudnessMeterTest, PairedKWeightingMatchesSampleBySample)
+{
+    const double rate = 48000.0;
+    using Coefficients = juce::dsp::IIR::Coefficients<double>;
+    const auto hpCoefficients = Coefficients::makeHighPass (rate, 38.0, 0.5);
+    const auto shelfCoefficients = Coefficients::makeHighShelf (rate, 1500.0, 1.0 / std::sqrt (2.0), std::pow (10.0, 0.2022));
+    const auto programme = burstyProgramme (rate, 0.2);
+    const double scale = 0.25;
+
+    for (const bool stereo : { true, false })
+        for (const bool floats : { true, false })
+        {
+            DirectBiquad<double> highPass[2], shelf[2], oneHighPass[2], oneShelf[2];
+            for (auto* f : { &highPass[0], &highPass[1], &oneHighPass[0], &oneHighPass[1] })
+                f->setCoefficients (hpCoefficients->getRawCoefficients());
+            for (auto* f : { &shelf[0], &shelf[1], &oneShelf[0], &oneShelf[1] })
+                f->setCoefficients (shelfCoefficients->getRawCoefficients());
+
+            std::vector<float> f0, f1;
+            for (int i = 0; i < programme.getNumSamples(); ++i)
+            {
+                f0.push_back (static_cast<float> (programme.getSample (0, i)));
+                f1.push_back (static_cast<float> (programme.getSample (1, i)));
+            }
+            f0[5] = std::numeric_limits<float>::quiet_NaN();
+            f1[200] = std::numeric_limits<float>::infinity();
+            auto sampleAt = [&] (int ch, int i)
+            {
+                if (ch == 1 && ! stereo)
+                    return 0.0;
+                if (! floats)
+                    return programme.getSample (ch, i);
+                const float x = (ch == 0 ? f0 : f1)[(size_t) i];
+                return std::isfinite (x) ? static_cast<double> (x) : 0.0;
+            };
+
+            int start = 0;
+            for (const int run : { 1, 2, 7, 160, 3, 64, 1, 1000 })
+            {
+                double sum[2], weighted[2];
+                if (floats)
+                    KWeighting::energies (f0.data(), stereo ? f1.data() : nullptr, start, run, { highPass, shelf }, scale, sum, weighted);
+                else
+                    KWeighting::energies (programme.getReadPointer (0), stereo ? programme.getReadPointer (1) : nullptr, start, run,
+                                          { highPass, shelf }, scale, sum, weighted);
+                for (int ch = 0; ch < 2; ++ch)
+                {
+                    double s = 0.0, w = 0.0;
+                    for (int i = 0; i < run; ++i)
+                    {
+                        const double y = oneShelf[ch].process (oneHighPass[ch].process (sampleAt (ch, start + i)));
+                        s += y * y * scale;
+                        w += y * y * scale * (i + 1);
+                    }
+                    const auto where = ::testing::Message() << (stereo ? "stereo" : "mono") << (floats ? " floats" : " doubles")
+                                                            << ", run of " << run << ", channel " << ch;
+                    EXPECT_NEAR (sum[ch], s, 1.0e-12 * s) << where;
+                    EXPECT_NEAR (weighted[ch], w, 1.0e-12 * w) << where;
+                    // The outputs it continues from, against samples of up to full scale.
+                    EXPECT_NEAR (shelf[ch].y1, oneShelf[ch].y1, 1.0e-12) << where;
+                    EXPECT_NEAR (shelf[ch].y2, oneShelf[ch].y2, 1.0e-12) << where;
+                    EXPECT_EQ (highPass[ch].x1, oneHighPass[ch].x1) << where;
+                    EXPECT_EQ (highPass[ch].x2, oneHighPass[ch].x2) << where;
+                }
+                start += run;
+            }
+        }
 }
