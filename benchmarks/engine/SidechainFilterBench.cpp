@@ -1,25 +1,32 @@
 #include "BenchSupport.h"
+#include "engine/EngineSettings.h"
 #include "engine/SidechainFilter.h"
 
 namespace
 {
-// The LF-bias high-pass and the fixed low-pass on the channels' average.
+// The side-chain's two filters on the channels' average, as the engine runs them: the LF-bias
+// high-pass and the fixed low-pass for the downward curve, the same at the upward curve's fixed
+// cut-off beside it, in one pass.
 void sidechainFilter (benchmark::State& state, float cutoff)
 {
     const auto sidechain = Bench::monoSum (Bench::programme());
-    SidechainFilter filter;
+    SidechainFilter filter, upward;
     filter.cutoff = cutoff;
     filter.prepare (Bench::rate);
+    upward.cutoff = unbiasedCutoffHz;
+    upward.prepare (Bench::rate);
 
-    std::vector<float> block ((size_t) Bench::blockSize);
+    std::vector<float> block ((size_t) Bench::blockSize), upwardBlock ((size_t) Bench::blockSize);
     for (auto _ : state)
     {
         Bench::forEachBlock ([&] (int start)
                              {
                                  Bench::copyBlock (sidechain, start, block);
-                                 filter.process (block.data(), Bench::blockSize);
+                                 Bench::copyBlock (sidechain, start, upwardBlock);
+                                 SidechainFilter::processPair (filter, block.data(), upward, upwardBlock.data(), Bench::blockSize);
                              });
         benchmark::DoNotOptimize (block[0]);
+        benchmark::DoNotOptimize (upwardBlock[0]);
     }
     Bench::reportRealtime (state);
 }

@@ -6,11 +6,9 @@
 // returning only what a block mean needs: per channel, the sum of the squared outputs and the sum
 // of each weighted by its position in the run (1, 2, ..).
 //
-// Both channels and two samples go through each section in one step. The second sample's output
-// is written in terms of the state before the first (the recursion unrolled once), so a step waits
-// on the one before through one multiply and one addition for two samples instead of one. The
-// first sample of each pair is exactly what DirectBiquad::step gives; the second the same filter
-// in exact arithmetic, within a few units in the last place (double precision).
+// Both channels and two samples go through each section in one step (PairedSection.h): half the
+// wait per sample of running the samples one by one. The sums agree with sample-by-sample
+// filtering to rounding (double precision).
 namespace KWeighting
 {
 struct Channels
