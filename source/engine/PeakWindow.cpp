@@ -1,6 +1,8 @@
 #include "PeakWindow.h"
+#include "VectorClones.h"
 
 #include <algorithm>
+#include <cstring>
 
 void PeakWindow::prepare (int maximumLength)
 {
@@ -40,6 +42,38 @@ void PeakWindow::closePiece() noexcept
         older = std::max (older, pieces[(size_t) ((next - k) & mask)]);
 }
 
+// out[j] = max (o, c, in[first] .. in[j]) over a run; returns max (c, the run). Eight samples at a
+// time: their running maximum in three shifted steps, then the maximum carried in. Maxima are
+// exact, so this gives what a sample-by-sample loop gives, bit for bit. The magnitudes are finite
+// and never below 0, so a shift brings in 0. Built for AVX2 as well.
+VANTOREL_VECTOR_CLONES
+static float runningMaximum (const float* in, float* out, int count, float c, float o) noexcept
+{
+    using V = float __attribute__ ((vector_size (32)));
+    using Order = int __attribute__ ((vector_size (32)));
+    const V zero {}, floor = zero + o;
+    int j = 0;
+    for (; j + 8 <= count; j += 8)
+    {
+        V v;
+        std::memcpy (&v, in + j, sizeof v);
+        auto atLeast = [] (V a, V b) { return a > b ? a : b; };
+        v = atLeast (v, __builtin_shuffle (v, zero, Order { 8, 0, 1, 2, 3, 4, 5, 6 }));
+        v = atLeast (v, __builtin_shuffle (v, zero, Order { 8, 8, 0, 1, 2, 3, 4, 5 }));
+        v = atLeast (v, __builtin_shuffle (v, zero, Order { 8, 8, 8, 8, 0, 1, 2, 3 }));
+        v = atLeast (v, zero + c);
+        c = v[7];
+        const V shown = atLeast (v, floor);
+        std::memcpy (out + j, &shown, sizeof shown);
+    }
+    for (; j < count; ++j)
+    {
+        c = std::max (c, in[j]);
+        out[j] = std::max (c, o);
+    }
+    return c;
+}
+
 void PeakWindow::process (const float* in, float* out, int n) noexcept
 {
     if (pieces.empty())
@@ -51,14 +85,7 @@ void PeakWindow::process (const float* in, float* out, int n) noexcept
     for (int i = 0; i < n;)
     {
         const int run = std::min (n - i, piece - filled);
-        float c = current;
-        const float o = older;
-        for (int j = i; j < i + run; ++j)
-        {
-            c = std::max (c, in[j]);
-            out[j] = std::max (c, o);
-        }
-        current = c;
+        current = runningMaximum (in + i, out + i, run, current, older);
         filled += run;
         i += run;
         if (filled == piece)
