@@ -7,7 +7,7 @@
 // ready, and instrumented code crashes there.
 #if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__) && ! defined(__SANITIZE_ADDRESS__) \
     && ! defined(__SANITIZE_THREAD__)
-#define VANTOREL_VECTOR_CLONES __attribute__ ((target_clones ("avx2", "default")))
+#define VANTOREL_VECTOR_CLONES __attribute__ ((target_clones ("avx512f", "avx2", "default")))
 #else
 #define VANTOREL_VECTOR_CLONES
 #endif
