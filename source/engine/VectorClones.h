@@ -1,8 +1,9 @@
 #pragma once
 
-// Marks a hot loop to be compiled twice, for AVX2 and for the x86-64 baseline; the dynamic loader
-// picks the one the machine runs. AVX2 without FMA: both versions round alike, so the output does
-// not depend on the machine.
+// Marks a hot loop to be compiled three times, for AVX-512, for AVX2 and for the x86-64 baseline;
+// the dynamic loader picks the one the machine runs. The engine is compiled without fused
+// multiply-adds (-ffp-contract=off), which the AVX-512 build would otherwise use: every version
+// rounds alike, so the output does not depend on the machine.
 // Not in sanitizer builds: the loader runs the choosing code before the sanitizer's runtime is
 // ready, and instrumented code crashes there.
 #if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__) && ! defined(__SANITIZE_ADDRESS__) \
