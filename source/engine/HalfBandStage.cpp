@@ -45,10 +45,10 @@ HalfBandStage::Filter HalfBandStage::designOnce (float transition, float attenua
 // the four vectors each side need slide by one vector, so each step loads one new vector a side
 // instead of four, and a filter costs about half as much. Every output's sum is formed in this
 // same order, wherever it falls in a block, so the result does not depend on how the audio is
-// cut into blocks. Built twice, for AVX2 (eight lanes, no FMA, so the same arithmetic) and for
-// the baseline.
+// cut into blocks. Built for AVX2 (eight lanes) and for the baseline, with no FMA, so the same
+// arithmetic; machines with AVX-512 run pairSumsWide below.
 VANTOREL_VECTOR_CLONES
-static void pairSums (const float* x, const float* taps, int pairs, int c, const float* start, float* out, int n) noexcept
+static void pairSumsSliding (const float* x, const float* taps, int pairs, int c, const float* start, float* out, int n) noexcept
 {
     using V = float __attribute__ ((vector_size (32), aligned (4)));
     constexpr int width = 8, group = 4 * width;
@@ -96,6 +96,72 @@ static void pairSums (const float* x, const float* taps, int pairs, int c, const
                 sum += taps[j] * (x[m - j] + x[m - (c - j)]);
         out[m] = sum;
     }
+}
+
+#if VANTOREL_WIDE_VECTORS
+// The same sums sixteen outputs to a vector, for AVX-512. From one tap to the next (eight apart)
+// the vectors each side need move by half a vector: each is put together from the halves of two
+// it holds, and one is loaded a side. The taps are taken in the same order, so every output is
+// bit for bit what pairSumsSliding gives; the outputs short of a whole group are left to it.
+__attribute__ ((target ("avx512f")))
+static void pairSumsWide (const float* x, const float* taps, int pairs, int c, const float* start, float* out, int n) noexcept
+{
+    using V = float __attribute__ ((vector_size (64), aligned (4)));
+    using Order = int __attribute__ ((vector_size (64)));
+    constexpr int width = 16, group = 4 * width, apart = 8;
+    constexpr Order halves { 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23 };
+    auto load = [] (const float* p)
+    {
+        V v;
+        std::memcpy (&v, p, sizeof v);
+        return v;
+    };
+    int m = 0;
+    for (; m + group <= n; m += group)
+    {
+        V acc[4];
+        for (int k = 0; k < 4; ++k)
+            acc[k] = start != nullptr ? load (start + m + k * width) : V {};
+        for (int r = 0; r < apart && r < pairs; ++r)
+        {
+            V a[4], b[4];
+            for (int k = 0; k < 4; ++k)
+            {
+                a[k] = load (x + m - r + k * width);
+                b[k] = load (x + m - (c - r) + k * width);
+            }
+            for (int j = r;;)
+            {
+                const float g = taps[j];
+                for (int k = 0; k < 4; ++k)
+                    acc[k] += g * (a[k] + b[k]);
+                j += apart;
+                if (j >= pairs)
+                    break;
+                a[3] = __builtin_shuffle (a[2], a[3], halves);
+                a[2] = __builtin_shuffle (a[1], a[2], halves);
+                a[1] = __builtin_shuffle (a[0], a[1], halves);
+                a[0] = load (x + m - j);
+                b[0] = __builtin_shuffle (b[0], b[1], halves);
+                b[1] = __builtin_shuffle (b[1], b[2], halves);
+                b[2] = __builtin_shuffle (b[2], b[3], halves);
+                b[3] = load (x + m - (c - j) + 3 * width);
+            }
+        }
+        std::memcpy (out + m, acc, sizeof acc);
+    }
+    if (m < n)
+        pairSumsSliding (x + m, taps, pairs, c, start != nullptr ? start + m : nullptr, out + m, n - m);
+}
+#endif
+
+static void pairSums (const float* x, const float* taps, int pairs, int c, const float* start, float* out, int n) noexcept
+{
+   #if VANTOREL_WIDE_VECTORS
+    if (VectorClones::wideVectors)
+        return pairSumsWide (x, taps, pairs, c, start, out, n);
+   #endif
+    pairSumsSliding (x, taps, pairs, c, start, out, n);
 }
 
 // The two phases of a stage's samples woven together and taken apart, in loops built for AVX2

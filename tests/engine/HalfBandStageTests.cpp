@@ -89,7 +89,9 @@ TEST (HalfBandStage, MatchesTheDirectConvolution)
     }
 }
 
-// However the host cuts the audio into blocks, every output is formed the same way.
+// However the host cuts the audio into blocks, every output is formed the same way. On a machine
+// with AVX-512 this also holds the sixteen-lane sums (groups of 64 outputs, in the blocks of 100
+// and 256) to the eight-lane ones (the smaller blocks), bit for bit.
 TEST (HalfBandStage, OutputDoesNotDependOnTheBlockSize)
 {
     const auto x = noise (4096, 11);
