@@ -1,4 +1,5 @@
 #include "LookaheadDelay.h"
+#include "VectorClones.h"
 
 #include <algorithm>
 #include <cstring>
@@ -32,6 +33,20 @@ void LookaheadDelay::reset() noexcept
     fadeRemaining = 0;
 }
 
+// One run: each sample leaves what was 'delay' behind it and takes its place in the ring. Every
+// sample's slot is read before it is written, so 'from' may be 'to' (a delay of the whole
+// capacity); otherwise the two do not overlap. Built for AVX-512 and AVX2 as well.
+VANTOREL_VECTOR_CLONES
+static void passThrough (float* data, const float* from, float* to, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const float leaving = from[i];
+        to[i] = data[i];
+        data[i] = leaving;
+    }
+}
+
 void LookaheadDelay::process (float* const* channels, int numChannels, int numSamples) noexcept
 {
     if (delay <= 0 || capacity <= 0 || numSamples <= 0)
@@ -49,9 +64,6 @@ void LookaheadDelay::process (float* const* channels, int numChannels, int numSa
     // the write position. Done in runs no longer than the delay (so that nothing read in a run
     // was written in the same run, unless it is the very slot being read, as when the delay
     // equals the capacity) and not crossing the end of the ring.
-    constexpr int maxRun = 256;
-    float held[maxRun];
-
     for (int ch = 0; ch < channelsToRun; ++ch)
     {
         float* const data = channels[ch];
@@ -63,10 +75,8 @@ void LookaheadDelay::process (float* const* channels, int numChannels, int numSa
 
         for (int pos = 0; pos < numSamples;)
         {
-            const int run = std::min ({ numSamples - pos, delay, maxRun, m - w, m - r });
-            std::memcpy (held, data + pos, sizeof (float) * (size_t) run);
-            std::memcpy (data + pos, store + r, sizeof (float) * (size_t) run);
-            std::memcpy (store + w, held, sizeof (float) * (size_t) run);
+            const int run = std::min ({ numSamples - pos, delay, m - w, m - r });
+            passThrough (data + pos, store + r, store + w, run);
             pos += run;
             w += run;
             r += run;
