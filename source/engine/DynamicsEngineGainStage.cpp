@@ -109,16 +109,20 @@ VANTOREL_VECTOR_CLONES static void interpolateGains (const float* envelope, int 
 {
     const int factor = fixedFactor > 0 ? fixedFactor : anyFactor;
     const float inverseFactor = 1.0f / static_cast<float> (factor);
-    for (int i = 0; i < length; ++i)
+    auto fill = [&] (int i, float g0, float g1)
     {
-        const float g0 = envelope[offset + i];
-        const float g1 = envelope[juce::jmin (offset + i + 1, blockLength - 1)];
         for (int f = 0; f < factor; ++f)
         {
             const float t = static_cast<float> (f) * inverseFactor;
             gain[i * factor + f] = (g0 + (g1 - g0) * t) * outputFactor;
         }
-    }
+    };
+    // Every sample but the block's last has its next one in the block: that loop needs no bound.
+    const int inside = juce::jlimit (0, length, blockLength - 1 - offset);
+    for (int i = 0; i < inside; ++i)
+        fill (i, envelope[offset + i], envelope[offset + i + 1]);
+    for (int i = inside; i < length; ++i)
+        fill (i, envelope[offset + i], envelope[juce::jmin (offset + i + 1, blockLength - 1)]);
 }
 
 // Samples [offset, offset + length) of a block of blockLength base-rate samples, in 'channels'
