@@ -39,77 +39,30 @@ HalfBandStage::Filter HalfBandStage::designOnce (float transition, float attenua
     return found->second;
 }
 
-// out[m] = start[m] + sum_j taps[j] (x[m - j] + x[m - (c - j)]) for m in [0, n); 'start' may be
-// null (zero). Thirty-two outputs at a time are kept in registers across all the taps. The taps
-// are taken eight apart (j = 0, 8, 16, .., then 1, 9, .., and so on): from one such tap to the next
-// the four vectors each side need slide by one vector, so each step loads one new vector a side
-// instead of four, and a filter costs about half as much. Every output's sum is formed in this
-// same order, wherever it falls in a block, so the result does not depend on how the audio is
-// cut into blocks. Built for AVX2 (eight lanes) and for the baseline, with no FMA, so the same
-// arithmetic; machines with AVX-512 run pairSumsWide below.
-VANTOREL_VECTOR_CLONES
-static void pairSumsSliding (const float* x, const float* taps, int pairs, int c, const float* start, float* out, int n) noexcept
+using Eight = float __attribute__ ((vector_size (32), aligned (4)));
+using Sixteen = float __attribute__ ((vector_size (64), aligned (4)));
+
+// The vector 'by' samples (0 or 8) after the start of 'lower', where 'upper' follows it.
+inline Eight after (Eight lower, Eight upper, int by) noexcept { return by == 0 ? lower : upper; }
+[[gnu::always_inline]] inline Sixteen after (Sixteen lower, Sixteen upper, int) noexcept
 {
-    using V = float __attribute__ ((vector_size (32), aligned (4)));
-    constexpr int width = 8, group = 4 * width;
-    auto load = [] (const float* p)
-    {
-        V v;
-        std::memcpy (&v, p, sizeof v);
-        return v;
-    };
-    int m = 0;
-    for (; m + group <= n; m += group)
-    {
-        V acc[4];
-        for (int k = 0; k < 4; ++k)
-            acc[k] = start != nullptr ? load (start + m + k * width) : V {};
-        for (int r = 0; r < width && r < pairs; ++r)
-        {
-            V a[4], b[4];
-            for (int k = 0; k < 4; ++k)
-            {
-                a[k] = load (x + m - r + k * width);
-                b[k] = load (x + m - (c - r) + k * width);
-            }
-            for (int j = r;;)
-            {
-                const float g = taps[j];
-                for (int k = 0; k < 4; ++k)
-                    acc[k] += g * (a[k] + b[k]);
-                j += width;
-                if (j >= pairs)
-                    break;
-                a[3] = a[2], a[2] = a[1], a[1] = a[0];
-                a[0] = load (x + m - j);
-                b[0] = b[1], b[1] = b[2], b[2] = b[3];
-                b[3] = load (x + m - (c - j) + 3 * width);
-            }
-        }
-        std::memcpy (out + m, acc, sizeof acc);
-    }
-    for (; m < n; ++m)
-    {
-        float sum = start != nullptr ? start[m] : 0.0f;
-        for (int r = 0; r < width; ++r)
-            for (int j = r; j < pairs; j += width)
-                sum += taps[j] * (x[m - j] + x[m - (c - j)]);
-        out[m] = sum;
-    }
+    return __builtin_shufflevector (lower, upper, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23);
 }
 
-#if VANTOREL_WIDE_VECTORS
-// The same sums sixteen outputs to a vector, for AVX-512. From one tap to the next (eight apart)
-// the vectors each side need move by half a vector: each is put together from the halves of two
-// it holds, and one is loaded a side. The taps are taken in the same order, so every output is
-// bit for bit what pairSumsSliding gives; the outputs short of a whole group are left to it.
-__attribute__ ((target ("avx512f")))
-static void pairSumsWide (const float* x, const float* taps, int pairs, int c, const float* start, float* out, int n) noexcept
+// out[m] = start[m] + sum_j taps[j] (x[m - j] + x[m - (c - j)]) for m in [0, n); 'start' may be
+// null (zero). Four vectors of outputs at a time are kept in registers across all the taps. The
+// taps are taken eight apart (j = 0, 8, 16, .., then 1, 9, .., and so on): from one such tap to the
+// next the four vectors each side need move by eight samples, so each is the next (or, at sixteen
+// lanes, the halves of two) of those held and one new vector is loaded a side instead of four: a
+// filter costs about half as much. Every output's sum is formed in this same order, wherever it
+// falls in a block and at either width, so the result does not depend on how the audio is cut
+// into blocks or on the machine. Returns where it stopped: the outputs from there on (short of a
+// whole group) are the caller's.
+template <typename V>
+[[gnu::always_inline]] inline int pairSumsIn (const float* x, const float* taps, int pairs, int c, const float* start, float* out,
+                                              int n) noexcept
 {
-    using V = float __attribute__ ((vector_size (64), aligned (4)));
-    using Order = int __attribute__ ((vector_size (64)));
-    constexpr int width = 16, group = 4 * width, apart = 8;
-    constexpr Order halves { 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23 };
+    constexpr int width = static_cast<int> (sizeof (V) / sizeof (float)), apart = 8, group = 4 * width;
     auto load = [] (const float* p)
     {
         V v;
@@ -138,20 +91,45 @@ static void pairSumsWide (const float* x, const float* taps, int pairs, int c, c
                 j += apart;
                 if (j >= pairs)
                     break;
-                a[3] = __builtin_shuffle (a[2], a[3], halves);
-                a[2] = __builtin_shuffle (a[1], a[2], halves);
-                a[1] = __builtin_shuffle (a[0], a[1], halves);
+                // a[k] moves eight samples back, b[k] eight forward.
+                a[3] = after (a[2], a[3], width - apart);
+                a[2] = after (a[1], a[2], width - apart);
+                a[1] = after (a[0], a[1], width - apart);
                 a[0] = load (x + m - j);
-                b[0] = __builtin_shuffle (b[0], b[1], halves);
-                b[1] = __builtin_shuffle (b[1], b[2], halves);
-                b[2] = __builtin_shuffle (b[2], b[3], halves);
+                b[0] = after (b[0], b[1], apart);
+                b[1] = after (b[1], b[2], apart);
+                b[2] = after (b[2], b[3], apart);
                 b[3] = load (x + m - (c - j) + 3 * width);
             }
         }
         std::memcpy (out + m, acc, sizeof acc);
     }
+    return m;
+}
+
+// Eight lanes, built for AVX-512, AVX2 (no FMA, so the same arithmetic) and the baseline; the
+// outputs short of a group one by one, in the same order of taps.
+VANTOREL_VECTOR_CLONES
+static void pairSumsNarrow (const float* x, const float* taps, int pairs, int c, const float* start, float* out, int n) noexcept
+{
+    for (int m = pairSumsIn<Eight> (x, taps, pairs, c, start, out, n); m < n; ++m)
+    {
+        float sum = start != nullptr ? start[m] : 0.0f;
+        for (int r = 0; r < 8; ++r)
+            for (int j = r; j < pairs; j += 8)
+                sum += taps[j] * (x[m - j] + x[m - (c - j)]);
+        out[m] = sum;
+    }
+}
+
+#if VANTOREL_WIDE_VECTORS
+// Sixteen lanes, on machines with AVX-512: bit for bit what pairSumsNarrow gives.
+__attribute__ ((target ("avx512f")))
+static void pairSumsWide (const float* x, const float* taps, int pairs, int c, const float* start, float* out, int n) noexcept
+{
+    const int m = pairSumsIn<Sixteen> (x, taps, pairs, c, start, out, n);
     if (m < n)
-        pairSumsSliding (x + m, taps, pairs, c, start != nullptr ? start + m : nullptr, out + m, n - m);
+        pairSumsNarrow (x + m, taps, pairs, c, start != nullptr ? start + m : nullptr, out + m, n - m);
 }
 #endif
 
@@ -161,7 +139,7 @@ static void pairSums (const float* x, const float* taps, int pairs, int c, const
     if (VectorClones::wideVectors)
         return pairSumsWide (x, taps, pairs, c, start, out, n);
    #endif
-    pairSumsSliding (x, taps, pairs, c, start, out, n);
+    pairSumsNarrow (x, taps, pairs, c, start, out, n);
 }
 
 // The two phases of a stage's samples woven together and taken apart, in loops built for AVX2

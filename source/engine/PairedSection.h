@@ -22,7 +22,6 @@ struct PairedSection
 {
     using Quad = double __attribute__ ((vector_size (32)));
     using Pair = double __attribute__ ((vector_size (16)));
-    using Order = long long __attribute__ ((vector_size (32)));
 
     Quad b0, b1, b2;
     Quad carry;  // 0 for the older sample, -a1 for the newer: its share of the older one's numerator
@@ -64,10 +63,10 @@ struct PairedSection
 
     Quad step (Quad in) noexcept
     {
-        const Quad x1 = __builtin_shuffle (x, in, Order { 1, 4, 3, 6 });
+        const Quad x1 = __builtin_shufflevector (x, in, 1, 4, 3, 6);
         const Quad u = (b0 * in + b1 * x1) + b2 * x;
-        const Quad w = u + carry * __builtin_shuffle (u, Order { 0, 0, 2, 2 });
-        const Quad out = (w + c2 * __builtin_shuffle (y, Order { 0, 0, 2, 2 })) + c1 * __builtin_shuffle (y, Order { 1, 1, 3, 3 });
+        const Quad w = u + carry * __builtin_shufflevector (u, u, 0, 0, 2, 2);
+        const Quad out = (w + c2 * __builtin_shufflevector (y, y, 0, 0, 2, 2)) + c1 * __builtin_shufflevector (y, y, 1, 1, 3, 3);
         x = in;
         y = out;
         return out;

@@ -50,7 +50,6 @@ VANTOREL_VECTOR_CLONES
 static float runningMaximum (const float* in, float* out, int count, float c, float o) noexcept
 {
     using V = float __attribute__ ((vector_size (32)));
-    using Order = int __attribute__ ((vector_size (32)));
     const V zero {}, floor = zero + o;
     int j = 0;
     for (; j + 8 <= count; j += 8)
@@ -58,9 +57,9 @@ static float runningMaximum (const float* in, float* out, int count, float c, fl
         V v;
         std::memcpy (&v, in + j, sizeof v);
         auto atLeast = [] (V a, V b) { return a > b ? a : b; };
-        v = atLeast (v, __builtin_shuffle (v, zero, Order { 8, 0, 1, 2, 3, 4, 5, 6 }));
-        v = atLeast (v, __builtin_shuffle (v, zero, Order { 8, 8, 0, 1, 2, 3, 4, 5 }));
-        v = atLeast (v, __builtin_shuffle (v, zero, Order { 8, 8, 8, 8, 0, 1, 2, 3 }));
+        v = atLeast (v, __builtin_shufflevector (v, zero, 8, 0, 1, 2, 3, 4, 5, 6));
+        v = atLeast (v, __builtin_shufflevector (v, zero, 8, 8, 0, 1, 2, 3, 4, 5));
+        v = atLeast (v, __builtin_shufflevector (v, zero, 8, 8, 8, 8, 0, 1, 2, 3));
         v = atLeast (v, zero + c);
         c = v[7];
         const V shown = atLeast (v, floor);
