@@ -25,7 +25,7 @@ inline Quad pairAt (const double* x0, const double* x1, int i) noexcept
     return Quad { x0[i], x0[i + 1], stereo ? x1[i] : 0.0, stereo ? x1[i + 1] : 0.0 };
 }
 
-// Inlined into each build of the entry points below, so that the AVX2 one runs it on AVX2.
+// Inlined into each build of the entry points below, so that each runs it with its own instructions.
 template <bool stereo, typename Sample>
 [[gnu::always_inline]] inline void energiesIn (const Sample* x0, const Sample* x1, int start, int count, KWeighting::Channels c, double scale,
                         double* sum, double* weighted) noexcept
@@ -60,8 +60,8 @@ template <bool stereo, typename Sample>
 
 } // namespace
 
-// Built for AVX2 as well, where a step of four lanes is one instruction (no FMA, so the same
-// roundings on every machine).
+// Built for AVX-512 and AVX2 as well, where a step of four lanes is one instruction (no FMA, so
+// the same roundings on every machine).
 VANTOREL_VECTOR_CLONES
 void KWeighting::energies (const float* x0, const float* x1, int start, int count, Channels c, double scale, double* sum,
                            double* weighted) noexcept

@@ -16,8 +16,8 @@
 // signal's half of the vector, where they cost a cycle (across the halves they cost several, on
 // the path each step waits on).
 //
-// Only for code built for AVX2 as well (see VectorClones.h): in the baseline build a four-lane
-// step takes two instructions for each operation.
+// For code built for AVX-512 and AVX2 as well (VectorClones.h): in the baseline build a
+// four-lane step takes two instructions for each operation.
 struct PairedSection
 {
     using Quad = double __attribute__ ((vector_size (32)));

@@ -45,7 +45,7 @@ void PeakWindow::closePiece() noexcept
 // out[j] = max (o, c, in[first] .. in[j]) over a run; returns max (c, the run). Eight samples at a
 // time: their running maximum in three shifted steps, then the maximum carried in. Maxima are
 // exact, so this gives what a sample-by-sample loop gives, bit for bit. The magnitudes are finite
-// and never below 0, so a shift brings in 0. Built for AVX2 as well.
+// and never below 0, so a shift brings in 0. Built for AVX-512 and AVX2 as well.
 VANTOREL_VECTOR_CLONES
 static float runningMaximum (const float* in, float* out, int count, float c, float o) noexcept
 {
