@@ -1,4 +1,8 @@
 #include "SidechainFilter.h"
+#include "VectorClones.h"
+
+#include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -49,6 +53,28 @@ void SidechainFilter::process (float* x, int n) noexcept
     lowPass = lp;
 }
 
+// woven[2i] = a[i], woven[2i + 1] = b[i], widened; and back, narrowed. Built for AVX-512 and AVX2
+// as well.
+VANTOREL_VECTOR_CLONES
+static void weave (const float* a, const float* b, double* woven, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+    {
+        woven[2 * i] = static_cast<double> (a[i]);
+        woven[2 * i + 1] = static_cast<double> (b[i]);
+    }
+}
+
+VANTOREL_VECTOR_CLONES
+static void unweave (const double* woven, float* a, float* b, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+    {
+        a[i] = static_cast<float> (woven[2 * i]);
+        b[i] = static_cast<float> (woven[2 * i + 1]);
+    }
+}
+
 void SidechainFilter::processPair (SidechainFilter& fa, float* xa, SidechainFilter& fb, float* xb, int n) noexcept
 {
     using Lanes = double __attribute__ ((vector_size (16)));
@@ -63,13 +89,24 @@ void SidechainFilter::processPair (SidechainFilter& fa, float* xa, SidechainFilt
     Lanes x1 = pair (ha.x1, hb.x1), x2 = pair (ha.x2, hb.x2), y1 = pair (ha.y1, hb.y1), y2 = pair (ha.y2, hb.y2);
     Lanes u1 = pair (la.x1, lb.x1), u2 = pair (la.x2, lb.x2), v1 = pair (la.y1, lb.y1), v2 = pair (la.y2, lb.y2);
 
-    for (int i = 0; i < n; ++i)
+    // A piece at a time, the two signals are widened and woven into pairs before the recursions
+    // and taken apart after them, in passes of their own: the loop that waits on each sample does
+    // nothing else.
+    constexpr int piece = 64;
+    alignas (16) double woven[2 * piece];
+    for (int start = 0; start < n; start += piece)
     {
-        const Lanes x = pair (static_cast<double> (xa[i]), static_cast<double> (xb[i]));
-        const Lanes h = DcExactHighPass::step (x, hb0, ha1, ha2, x1, x2, y1, y2);
-        const Lanes y = DirectBiquad<double>::step (h, lb0, lb1, lb2, la1, la2, u1, u2, v1, v2);
-        xa[i] = static_cast<float> (y[0]);
-        xb[i] = static_cast<float> (y[1]);
+        const int count = std::min (piece, n - start);
+        weave (xa + start, xb + start, woven, count);
+        for (int i = 0; i < count; ++i)
+        {
+            Lanes x;
+            std::memcpy (&x, woven + 2 * i, sizeof x);
+            const Lanes h = DcExactHighPass::step (x, hb0, ha1, ha2, x1, x2, y1, y2);
+            const Lanes y = DirectBiquad<double>::step (h, lb0, lb1, lb2, la1, la2, u1, u2, v1, v2);
+            std::memcpy (woven + 2 * i, &y, sizeof y);
+        }
+        unweave (woven, xa + start, xb + start, count);
     }
 
     fa.highPass.x1 = x1[0], fb.highPass.x1 = x1[1];
