@@ -2,6 +2,9 @@
 #include "PairedSection.h"
 #include "VectorClones.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace
 {
 using Quad = PairedSection::Quad;
@@ -35,13 +38,28 @@ template <bool stereo, typename Sample>
     const Quad two { 2.0, 2.0, 2.0, 2.0 };
     const int end = start + count;
     int i = start;
-    for (; i + 1 < end; i += 2)
+    // A piece at a time, the samples are made safe, widened and woven into steps' lanes in a pass
+    // of its own, so that the loop that waits on each step does nothing else.
+    constexpr int piece = 64;
+    alignas (32) double woven[2 * piece];
+    while (i + 1 < end)
     {
-        const Quad y = shelf.step (highPass.step (pairAt<stereo> (x0, x1, i)));
-        const Quad v = y * y * scale;
-        sums += v;
-        weightedSums += v * position;
-        position += two;
+        const int pairs = std::min (piece, end - i) / 2;
+        for (int p = 0; p < pairs; ++p)
+        {
+            const Quad q = pairAt<stereo> (x0, x1, i + 2 * p);
+            std::memcpy (woven + 4 * p, &q, sizeof q);
+        }
+        for (int p = 0; p < pairs; ++p, i += 2)
+        {
+            Quad q;
+            std::memcpy (&q, woven + 4 * p, sizeof q);
+            const Quad y = shelf.step (highPass.step (q));
+            const Quad v = y * y * scale;
+            sums += v;
+            weightedSums += v * position;
+            position += two;
+        }
     }
     Pair s = older (sums) + newer (sums), w = older (weightedSums) + newer (weightedSums);
     if (i < end)
