@@ -41,17 +41,23 @@ inline std::vector<float> monoSum (const juce::AudioBuffer<float>& source)
 
 // Calls process (start) for every whole block of the second, as a host would hand them over.
 template <typename Fn>
+void forEachBlock (int size, Fn&& process)
+{
+    for (int start = 0; start + size <= length; start += size)
+        process (start);
+}
+
+template <typename Fn>
 void forEachBlock (Fn&& process)
 {
-    for (int start = 0; start + blockSize <= length; start += blockSize)
-        process (start);
+    forEachBlock (blockSize, process);
 }
 
 // Copies one block of 'source' into 'block' (same channel count).
 inline void copyBlock (const juce::AudioBuffer<float>& source, int start, juce::AudioBuffer<float>& block)
 {
     for (int ch = 0; ch < block.getNumChannels(); ++ch)
-        block.copyFrom (ch, 0, source, ch, start, blockSize);
+        block.copyFrom (ch, 0, source, ch, start, block.getNumSamples());
 }
 
 // The same for one run of samples (the side-chain, levels, gains).
@@ -73,9 +79,9 @@ inline void copyBlock (const juce::AudioBuffer<float>& source, int start, juce::
 }
 
 // Each iteration is (almost exactly) one second of audio, so the rate is the real-time factor.
-inline void reportRealtime (benchmark::State& state)
+inline void reportRealtime (benchmark::State& state, int size = blockSize)
 {
-    const double secondsPerIteration = (length / blockSize) * blockSize / rate;
+    const double secondsPerIteration = (length / size) * size / rate;
     state.counters["x_realtime"] = benchmark::Counter (secondsPerIteration, benchmark::Counter::kIsIterationInvariantRate);
 }
 } // namespace Bench

@@ -3,7 +3,7 @@
 
 namespace
 {
-struct Setup { int detector, oversampling, clip; bool autoGain; };
+struct Setup { int detector, oversampling, clip; bool autoGain; int blockSize = Bench::blockSize; };
 
 void runEngine (benchmark::State& state, Setup setup)
 {
@@ -13,24 +13,26 @@ void runEngine (benchmark::State& state, Setup setup)
     engine->setOversampling (setup.oversampling);
     engine->setClipper (setup.clip != 0, setup.clip == 1 ? 0 : 1);
     engine->setAutoGain (setup.autoGain);
-    engine->prepare (Bench::rate, Bench::blockSize);
+    engine->prepare (Bench::rate, setup.blockSize);
 
     const auto source = Bench::programme();
-    juce::AudioBuffer<float> block (2, Bench::blockSize);
+    juce::AudioBuffer<float> block (2, setup.blockSize);
     for (auto _ : state)
     {
-        Bench::forEachBlock ([&] (int start)
+        Bench::forEachBlock (setup.blockSize, [&] (int start)
                              {
                                  Bench::copyBlock (source, start, block);
                                  engine->process (block);
                              });
         benchmark::DoNotOptimize (block.getReadPointer (0)[0]);
     }
-    Bench::reportRealtime (state);
+    Bench::reportRealtime (state, setup.blockSize);
 }
 } // namespace
 
 BENCHMARK_CAPTURE (runEngine, defaults, Setup { 1, 0, 0, false })->Unit (benchmark::kMillisecond);
+// Small host blocks: what each block costs besides its samples.
+BENCHMARK_CAPTURE (runEngine, defaults_64_sample_blocks, Setup { 1, 0, 0, false, 64 })->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (runEngine, rms, Setup { 0, 0, 0, false })->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (runEngine, loud, Setup { 2, 0, 0, false })->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (runEngine, soft_clip, Setup { 1, 0, 1, false })->Unit (benchmark::kMillisecond);

@@ -1,4 +1,5 @@
 #include "KWeighting.h"
+#include "KWeightingSegments.h"
 #include "PairedSection.h"
 #include "VectorClones.h"
 
@@ -11,7 +12,6 @@ using Quad = PairedSection::Quad;
 using Pair = PairedSection::Pair;
 using Floats = float __attribute__ ((vector_size (16)));
 inline Pair older (Quad v) noexcept { return PairedSection::older (v); }
-inline Pair newer (Quad v) noexcept { return PairedSection::newer (v); }
 
 // Samples i and i + 1 of both channels as [left i, left i + 1, right i, right i + 1].
 template <bool stereo>
@@ -30,12 +30,10 @@ inline Quad pairAt (const double* x0, const double* x1, int i) noexcept
 
 // Inlined into each build of the entry points below, so that each runs it with its own instructions.
 template <bool stereo, typename Sample>
-[[gnu::always_inline]] inline void energiesIn (const Sample* x0, const Sample* x1, int start, int count, KWeighting::Channels c, double scale,
-                        double* sum, double* weighted) noexcept
+[[gnu::always_inline]] inline void pairsIn (const Sample* x0, const Sample* x1, int start, int count, KWeighting::Channels c,
+                                            double scale, double* out0, double* out1) noexcept
 {
     auto highPass = PairedSection::from (c.highPass), shelf = PairedSection::from (c.shelf);
-    Quad sums {}, weightedSums {}, position { 1.0, 2.0, 1.0, 2.0 };
-    const Quad two { 2.0, 2.0, 2.0, 2.0 };
     const int end = start + count;
     int i = start;
     // A piece at a time, the samples are made safe, widened and woven into steps' lanes in a pass
@@ -56,46 +54,119 @@ template <bool stereo, typename Sample>
             std::memcpy (&q, woven + 4 * p, sizeof q);
             const Quad y = shelf.step (highPass.step (q));
             const Quad v = y * y * scale;
-            sums += v;
-            weightedSums += v * position;
-            position += two;
+            out0[i - start] = v[0], out0[i - start + 1] = v[1];
+            out1[i - start] = v[2], out1[i - start + 1] = v[3];
         }
     }
-    Pair s = older (sums) + newer (sums), w = older (weightedSums) + newer (weightedSums);
     if (i < end)
     {
         Sample last0[2] = { x0[i], 0 }, last1[2] = { stereo ? x1[i] : 0, 0 };
         const Pair y = shelf.single (highPass.single (older (pairAt<true> (last0, last1, 0))));
         const Pair v = y * y * scale;
-        s += v;
-        w += v * older (position);
+        out0[i - start] = v[0];
+        out1[i - start] = v[1];
     }
     highPass.save (c.highPass);
     shelf.save (c.shelf);
-    sum[0] = s[0], sum[1] = s[1];
-    weighted[0] = w[0], weighted[1] = w[1];
 }
 
+// Whole segments first (one build of them serves mono and stereo), then two samples a step.
+template <typename Sample>
+[[gnu::always_inline]] inline void squaresIn (const Sample* x0, const Sample* x1, int start, int count, KWeighting::Channels c,
+                                              double scale, double* out0, double* out1) noexcept
+{
+    const int done = c.fromRest != nullptr ? KWeightingSegments::run (x0, x1, start, count, c, scale, out0, out1) : 0;
+    if (done == count)
+        return;
+    if (x1 != nullptr)
+        pairsIn<true> (x0, x1, start + done, count - done, c, scale, out0 + done, out1 + done);
+    else
+        pairsIn<false> (x0, x1, start + done, count - done, c, scale, out0 + done, out1 + done);
+}
 } // namespace
 
-// Built for AVX-512 and AVX2 as well, where a step of four lanes is one instruction (no FMA, so
-// the same roundings on every machine).
-VANTOREL_VECTOR_CLONES
-void KWeighting::energies (const float* x0, const float* x1, int start, int count, Channels c, double scale, double* sum,
-                           double* weighted) noexcept
+KWeighting::FromRest KWeighting::makeFromRest (const DirectBiquad<double>& hp, const DirectBiquad<double>& sh) noexcept
 {
-    if (x1 != nullptr)
-        energiesIn<true> (x0, x1, start, count, c, scale, sum, weighted);
-    else
-        energiesIn<false> (x0, x1, start, count, c, scale, sum, weighted);
+    // The sections run from each unit history in turn, on silence: the response is linear in it.
+    // Every entry comes from running them, none from multiplying entries, whose roundings the
+    // segments would repeat piece after piece.
+    FromRest table {};
+    for (int i = 0; i < 4; ++i)
+    {
+        double h[2] {}, y[2] {}; // the last two outputs of each section, newest first
+        if (i == 0)
+            h[0] = h[1] = 1.0;
+        else if (i == 1)
+            h[1] = -1.0;
+        else
+            y[i - 2] = 1.0;
+        table.across[0][i][i] = 1.0;
+        for (int k = 0; k < FromRest::length * FromRest::segments; ++k)
+        {
+            const double hk = -hp.a2 * h[1] - hp.a1 * h[0];
+            const double yk = ((sh.b0 * hk + sh.b1 * h[0] + sh.b2 * h[1]) - sh.a2 * y[1]) - sh.a1 * y[0];
+            h[1] = h[0], h[0] = hk, y[1] = y[0], y[0] = yk;
+            if (k < FromRest::length)
+                table.output[k][i] = yk;
+            if ((k + 1) % FromRest::length == 0)
+            {
+                auto& after = table.across[(k + 1) / FromRest::length];
+                after[0][i] = h[0], after[1][i] = h[0] - h[1], after[2][i] = y[0], after[3][i] = y[1];
+            }
+        }
+    }
+    for (int j = 0; j < FromRest::segments; ++j)
+        for (int i = 0; i < 4; ++i)
+            for (int m = 0; m < 4; ++m)
+                table.acrossByLane[i][m][j] = table.across[j][i][m];
+    return table;
+}
+
+// Built for AVX-512 and AVX2 as well, where a step is one instruction (no FMA, so the same
+// roundings on every machine).
+VANTOREL_VECTOR_CLONES
+void KWeighting::squares (const float* x0, const float* x1, int start, int count, Channels c, double scale, double* out0,
+                          double* out1) noexcept
+{
+    squaresIn (x0, x1, start, count, c, scale, out0, out1);
 }
 
 VANTOREL_VECTOR_CLONES
-void KWeighting::energies (const double* x0, const double* x1, int start, int count, Channels c, double scale,
-                           double* sum, double* weighted) noexcept
+void KWeighting::squares (const double* x0, const double* x1, int start, int count, Channels c, double scale, double* out0,
+                          double* out1) noexcept
 {
-    if (x1 != nullptr)
-        energiesIn<true> (x0, x1, start, count, c, scale, sum, weighted);
-    else
-        energiesIn<false> (x0, x1, start, count, c, scale, sum, weighted);
+    squaresIn (x0, x1, start, count, c, scale, out0, out1);
+}
+
+// Position-weighted sums of the squares a run of the meters' window needs: per lane, then the
+// lanes in a tree.
+VANTOREL_VECTOR_CLONES
+void KWeighting::sums (const double* const* squares, int n, double* sum, double* weighted) noexcept
+{
+    using Eight = KWeightingSegments::Eight;
+    Eight s[2] {}, w[2] {};
+    Eight position { 1, 2, 3, 4, 5, 6, 7, 8 };
+    int i = 0;
+    for (; i + 8 <= n; i += 8, position += 8.0)
+        for (int c = 0; c < 2; ++c)
+        {
+            Eight q;
+            std::memcpy (&q, squares[c] + i, sizeof q);
+            s[c] += q;
+            w[c] += q * position;
+        }
+    auto total = [] (Eight v)
+    {
+        using Four = double __attribute__ ((vector_size (32)));
+        const Four four = __builtin_shufflevector (v, v, 0, 1, 2, 3) + __builtin_shufflevector (v, v, 4, 5, 6, 7);
+        return (four[0] + four[2]) + (four[1] + four[3]);
+    };
+    for (int c = 0; c < 2; ++c)
+    {
+        double a = total (s[c]), b = total (w[c]);
+        for (int r = i; r < n; ++r)
+            a += squares[c][r], b += squares[c][r] * static_cast<double> (r + 1);
+        sum[c] = a;
+        weighted[c] = b;
+    }
 }

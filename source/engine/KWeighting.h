@@ -3,25 +3,45 @@
 #include "Biquad.h"
 
 // The loudness meters' K-weighting (a high-pass and a shelf, per channel) over a run of samples,
-// returning only what a block mean needs: per channel, the sum of the squared outputs and the sum
-// of each weighted by its position in the run (1, 2, ..).
+// giving what the meters need: the squares of its outputs.
 //
-// Both channels and two samples go through each section in one step (PairedSection.h): half the
-// wait per sample of running the samples one by one. The sums agree with sample-by-sample
-// filtering to rounding (double precision).
+// Whole segments of eight samples are filtered side by side (KWeightingSegments.h); what remains,
+// both channels and two samples through each section in one step (PairedSection.h). Both agree
+// with sample-by-sample filtering to rounding (double precision).
 namespace KWeighting
 {
+// How the two sections, from a given history of their outputs and silence in, go on: the shelf's
+// output at each of the next eight samples and the history after them, as weights on that history
+// (high-pass y1 and y1 - y2, shelf y1 and y2). Made once per sample rate.
+struct FromRest
+{
+    static constexpr int length = 8;   // samples in a segment
+    static constexpr int segments = 8; // segments side by side
+    double output[length][4];
+    // across[j]: the history after j segments of silence, from the history before them; and the
+    // same for j = 0 .. 7 laid out in a row, one segment to a vector lane.
+    double across[segments + 1][4][4];
+    alignas (64) double acrossByLane[4][4][segments];
+};
+FromRest makeFromRest (const DirectBiquad<double>& highPass, const DirectBiquad<double>& shelf) noexcept;
+
 struct Channels
 {
     DirectBiquad<double>* highPass; // [2], coefficients and state, left and right
     DirectBiquad<double>* shelf;    // [2]
+    // Made from these coefficients (the same for both channels): runs of eight samples or more go
+    // through eight segments side by side (KWeightingSegments.h). Null: two samples a step only.
+    const FromRest* fromRest = nullptr;
 };
 
-// Samples [start, start + count) of x0 and x1 (x1 null: a silent second channel). The squares are
-// scaled by 'scale'. Writes sum[2] and weighted[2]; the sections' state moves on by 'count'.
-// Float samples that are not finite count as silence (the recursion would keep them for ever).
-void energies (const float* x0, const float* x1, int start, int count, Channels, double scale, double* sum,
-               double* weighted) noexcept;
-void energies (const double* x0, const double* x1, int start, int count, Channels, double scale, double* sum,
-               double* weighted) noexcept;
+// The K-weighted samples [start, start + count) of x0 and x1 (x1 null: a silent second channel),
+// squared and scaled by 'scale', into out0[count] and out1[count]; the sections' state moves on by
+// 'count'. Float samples that are not finite count as silence (the recursion would keep them for ever).
+void squares (const float* x0, const float* x1, int start, int count, Channels, double scale, double* out0,
+              double* out1) noexcept;
+void squares (const double* x0, const double* x1, int start, int count, Channels, double scale, double* out0,
+              double* out1) noexcept;
+// Of squares[0] and squares[1], n values each: per channel the sum, and the sum of each weighted by
+// its position (1, 2, ..).
+void sums (const double* const* squares, int n, double* sum, double* weighted) noexcept;
 } // namespace KWeighting

@@ -18,6 +18,7 @@ void LoudnessMeter::prepare (double newSampleRate)
         highPass[ch].setCoefficients (highPassCoefficients->getRawCoefficients());
         shelf[ch].setCoefficients (shelfCoefficients->getRawCoefficients());
     }
+    fromRest = KWeighting::makeFromRest (highPass[0], shelf[0]);
 
     const int window = juce::jmax (1, static_cast<int> (sampleRate * windowSeconds));
     // As many segments as divide the window exactly (the limit at every usual rate); at a rate
@@ -115,7 +116,7 @@ inline double sampleAt (const float* x, int i) noexcept
 
 // Both channels in one pass, one vector lane each (a mono block runs silence in the second lane):
 // the K-weighting's recursions are the slow part, and two of them side by side cost about one.
-// For the block mean alone the K-weighting runs two samples a step (KWeighting.h).
+// For the block mean alone the K-weighting runs eight segments side by side (KWeighting.h).
 template <bool writeOutput, typename Sample>
 double LoudnessMeter::run (Sample* const* buffer, int numChannels, int n) noexcept
 {
@@ -134,11 +135,26 @@ double LoudnessMeter::run (Sample* const* buffer, int numChannels, int n) noexce
     Lanes acc = lanes (filling[0], filling[1]);
     Lanes meanSquare {}, own {};
 
+    // For the block mean alone, the K-weighted squares a part at a time, then summed per segment.
+    constexpr int part = 256;
+    alignas (64) double squares[2][part];
+    int partStart = 0, partEnd = 0;
+
     // Segment by segment: within one, the oldest segment's share falls by a constant step per
     // sample while the new one fills.
     for (int start = 0; start < n;)
     {
-        const int run = juce::jmin (n - start, segmentLength - filled);
+        int run = juce::jmin (n - start, segmentLength - filled);
+        if constexpr (! writeOutput)
+        {
+            if (start == partEnd)
+            {
+                partStart = start;
+                partEnd = start + juce::jmin (part, n - start);
+                KWeighting::squares (x0, x1, start, partEnd - start, { highPass, shelf, &fromRest }, inverseWindow, squares[0], squares[1]);
+            }
+            run = juce::jmin (run, partEnd - start);
+        }
         const int oldest = (newest + 1) % segmentCount;
         const Lanes step = lanes (static_cast<double> (segmentsOf (0)[oldest]),
                                   static_cast<double> (segmentsOf (1)[oldest])) * inverseSegment;
@@ -183,8 +199,9 @@ double LoudnessMeter::run (Sample* const* buffer, int numChannels, int n) noexce
         {
             // Only the block's mean is wanted: the window's sum over the run's samples, in closed
             // form from the sum of the new energies and of each weighted by its position.
+            const double* runSquares[2] = { squares[0] + (start - partStart), squares[1] + (start - partStart) };
             double s[2], w[2];
-            KWeighting::energies (x0, x1, start, run, { highPass, shelf }, inverseWindow, s, w);
+            KWeighting::sums (runSquares, run, s, w);
             const Lanes sum = lanes (s[0], s[1]), weighted = lanes (w[0], w[1]);
             const double r = run;
             acc += sum;
