@@ -1,8 +1,10 @@
 #include "DynamicsEngine.h"
+#include "FastMath.h"
 #include "VectorClones.h"
 #include "VectorOps.h"
 
 #include <cmath>
+#include <cstring>
 
 DynamicsEngine::DynamicsEngine (const EngineSettings& initial) noexcept
 {
@@ -122,6 +124,7 @@ void DynamicsEngine::prepare (double newSampleRate, int newMaximumBlockSize)
     upwardWork.clear();
 
     smoothedLoudness = -72.0f;
+    loudnessBlock = 0; // the smoothing depends on the rate too
     autoGain.prepare (sampleRate, maximumBlockSize);
     feed.waveform.prepare (sampleRate);
 
@@ -280,46 +283,64 @@ void DynamicsEngine::processBypassed (float* const* channels, int k, int n) noex
     wetPathIdle = true;
 }
 
-// The peak magnitude and the sum of squares of a channel, in one pass, copying it on the way
-// when asked to.
-template <bool copying>
-static inline void measureLevelsIn (const float* x, float* copy, int n, float& peak, double& sumOfSquares) noexcept
-{
-    float highest = 0.0f;
-    double sum = 0.0;
-   #pragma omp simd reduction(max : highest) reduction(+ : sum)
-    for (int i = 0; i < n; ++i)
-    {
-        const float magnitude = std::abs (x[i]);
-        highest = magnitude > highest ? magnitude : highest;
-        sum += static_cast<double> (x[i]) * static_cast<double> (x[i]);
-        if constexpr (copying)
-            copy[i] = x[i];
-    }
-    peak = highest;
-    sumOfSquares = sum;
-}
-
+// The peak magnitude and the sum of squares of both channels, in one pass, copying them on the way
+// when asked to; per vector lane, then the lanes in a tree. For small host blocks what a call
+// costs besides its samples matters as much as the samples.
 VANTOREL_VECTOR_CLONES
-static void measureLevels (const float* x, float* copy, int n, float& peak, double& sumOfSquares) noexcept
+static void measureLevels (const float* const* x, float* const* copies, int n, float* peak, double* sumOfSquares) noexcept
 {
-    if (copy != nullptr)
-        measureLevelsIn<true> (x, copy, n, peak, sumOfSquares);
-    else
-        measureLevelsIn<false> (x, copy, n, peak, sumOfSquares);
+    using Floats = float __attribute__ ((vector_size (32)));
+    using Doubles = double __attribute__ ((vector_size (64)));
+    Floats highest[2] {};
+    Doubles sums[2] {};
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            Floats v;
+            std::memcpy (&v, x[ch] + i, sizeof v);
+            if (copies[ch] != nullptr)
+                std::memcpy (copies[ch] + i, &v, sizeof v);
+            const Floats magnitude = v < 0.0f ? -v : v;
+            highest[ch] = magnitude > highest[ch] ? magnitude : highest[ch];
+            const Doubles wide = __builtin_convertvector (v, Doubles);
+            sums[ch] += wide * wide;
+        }
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        using Four = float __attribute__ ((vector_size (16)));
+        const Four a = __builtin_shufflevector (highest[ch], highest[ch], 0, 1, 2, 3);
+        const Four b = __builtin_shufflevector (highest[ch], highest[ch], 4, 5, 6, 7);
+        const Four four = b > a ? b : a;
+        const float p = four[1] > four[0] ? four[1] : four[0], q = four[3] > four[2] ? four[3] : four[2];
+        float top = q > p ? q : p;
+        const Doubles v = sums[ch];
+        double sum = ((v[0] + v[4]) + (v[2] + v[6])) + ((v[1] + v[5]) + (v[3] + v[7]));
+        for (int r = i; r < n; ++r)
+        {
+            const float magnitude = std::abs (x[ch][r]);
+            top = magnitude > top ? magnitude : top;
+            sum += static_cast<double> (x[ch][r]) * static_cast<double> (x[ch][r]);
+            if (copies[ch] != nullptr)
+                copies[ch][r] = x[ch][r];
+        }
+        peak[ch] = top;
+        sumOfSquares[ch] = sum;
+    }
 }
 
 void DynamicsEngine::publishLevels (const float* const* channels, int k, int n,
                                     std::atomic<float>* peak, std::atomic<float>* rms, float* const* copies) noexcept
 {
+    const float* x[2] = { channels[0], channels[juce::jmin (1, k - 1)] }; // mono repeats its one channel
+    float* copy[2] = { copies != nullptr ? copies[0] : nullptr, copies != nullptr && k > 1 ? copies[1] : nullptr };
+    float highest[2];
+    double sum[2];
+    measureLevels (x, copy, n, highest, sum);
     for (int ch = 0; ch < 2; ++ch)
     {
-        const float* x = channels[juce::jmin (ch, k - 1)]; // mono repeats its one channel
-        float highest = 0.0f;
-        double sum = 0.0;
-        measureLevels (x, copies != nullptr && ch < k ? copies[ch] : nullptr, n, highest, sum);
-        MeterFeed::raiseTo (peak[ch], highest);
-        rms[ch].store (static_cast<float> (std::sqrt (sum / n)), std::memory_order_relaxed);
+        MeterFeed::raiseTo (peak[ch], highest[ch]);
+        rms[ch].store (static_cast<float> (std::sqrt (sum[ch] / n)), std::memory_order_relaxed);
     }
 }
 
@@ -328,9 +349,14 @@ void DynamicsEngine::publishLoudness (const float* const* channels, int k, int n
     // Sum over the channels of the block mean of the squared meter output.
     const double meanSquare = outputMeter.processMeanSquare (channels, k, n);
 
-    const float level = static_cast<float> (10.0 * std::log10 (juce::jmax (meanSquare, 1.0e-12)) - static_cast<double> (0.691f));
-    const auto coefficient = static_cast<float> (1.0 - std::exp (-n / (loudnessReadoutSeconds * sampleRate)));
-    smoothedLoudness = smoothedLoudness < -70.0f ? level : smoothedLoudness + (level - smoothedLoudness) * coefficient;
+    // A readout to a hundredth of a dB: the fast logarithm (a few float roundings) is plenty.
+    const float level = 0.5f * FastMath::gainToDecibels (static_cast<float> (juce::jmax (meanSquare, 1.0e-12))) - 0.691f;
+    if (n != loudnessBlock)
+    {
+        loudnessBlock = n;
+        loudnessCoefficient = static_cast<float> (1.0 - std::exp (-n / (loudnessReadoutSeconds * sampleRate)));
+    }
+    smoothedLoudness = smoothedLoudness < -70.0f ? level : smoothedLoudness + (level - smoothedLoudness) * loudnessCoefficient;
     feed.loudness.store (smoothedLoudness, std::memory_order_relaxed);
 }
 

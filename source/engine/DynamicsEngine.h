@@ -165,6 +165,9 @@ private:
     int clipperMode = 1;
     bool autoGainOn = false;
     float range = 12.0f;
+    // The curves' levels as gains, worked out when the curves change: the top of the upward knee
+    // and the downward target.
+    float kneeTopGain = 1.0f, targetGain = 1.0f;
 
     std::atomic<int> oversamplerLatency[OversamplingSet::numChoices] {};
 
@@ -189,6 +192,9 @@ private:
     juce::AudioBuffer<float> clipScratch;
 
     float smoothedLoudness = -72.0f;
+    // The readout's smoothing for the last block length (it changes only with the host's blocks).
+    int loudnessBlock = 0;
+    float loudnessCoefficient = 0.0f;
     float lastStageGain = 1.0f; // the gain stage's last gain, to refill an oversampler's control delay
     bool wetPathIdle = false;   // fully bypassed: the oversampler and the meters are not fed
 };

@@ -1,4 +1,5 @@
 #include "DynamicsEngine.h"
+#include "FlushDenormals.h"
 #include "VectorClones.h"
 #include "VectorOps.h"
 
@@ -30,12 +31,32 @@ static void sanitise (float* sc, float* peaks, int n) noexcept
     }
 }
 
+// The stereo side-chain without a gliding input gain, in one pass: the same operations on each
+// sample, in the same order, as the passes of the general case below.
+VANTOREL_VECTOR_CLONES
+static void stereoSidechain (const float* left, const float* right, float scale, float gain, float* sc, float* peaks, int n) noexcept
+{
+    constexpr float cap = 1.0e4f;
+    for (int i = 0; i < n; ++i)
+    {
+        const float mean = left[i] * scale + right[i] * scale;
+        const float peak = juce::jmax (std::abs (left[i]), std::abs (right[i])) * gain;
+        sc[i] = juce::exactlyEqual (mean - mean, 0.0f) ? juce::jlimit (-cap, cap, mean) : 0.0f;
+        peaks[i] = juce::exactlyEqual (peak - peak, 0.0f) ? juce::jmin (cap, peak) : 0.0f;
+    }
+}
+
 void DynamicsEngine::buildSidechain (float* const* channels, int k, int n) noexcept
 {
     float* const sc = sidechain.getWritePointer (0);
     float* const peaks = upwardWork.getWritePointer (peakChannel);
     const float gain = inputGliding ? 1.0f : inputGain;
     const float scale = gain / static_cast<float> (k);
+    if (k == 2 && ! inputGliding)
+    {
+        stereoSidechain (channels[0], channels[1], scale, gain, sc, peaks, n);
+        return;
+    }
     VectorOps::copyWithMultiply (sc, channels[0], scale, n);
     for (int ch = 1; ch < k; ++ch)
         VectorOps::addWithMultiply (sc, channels[ch], scale, n);
@@ -87,7 +108,7 @@ void DynamicsEngine::computeGainEnvelope (int n) noexcept
     juce::FloatVectorOperations::copy (levelUp, sc, n);
     SidechainFilter::processPair (sidechainFilter, sc, upwardFilter, levelUp, n);
     {
-        juce::ScopedNoDenormals noDenormals;
+        FlushDenormals noDenormals;
         LevelDetector::processPair (detector, sc, upwardDetector, levelUp, n);
     }
     peakWindow.process (peaks, peaks, n);
@@ -99,9 +120,7 @@ void DynamicsEngine::computeGainEnvelope (int n) noexcept
 
     // The boost never lifts the detected level above the top of the upward knee, nor any sample
     // of the lookahead window above the target.
-    const float kneeTop = juce::Decibels::decibelsToGain (upward.kneeHigh, -1000.0f);
-    const float target = juce::Decibels::decibelsToGain (downward.threshold, -1000.0f);
-    ceilingsAndGates (levelUp, peaks, kneeTop, target, upwardEnvelope, ceilings, gates, n);
+    ceilingsAndGates (levelUp, peaks, kneeTopGain, targetGain, upwardEnvelope, ceilings, gates, n);
 
     upwardEnvelope.processAlongside (ballistics, down, up, gates, ceilings, n);
     VectorOps::multiply (sc, up, down, n);

@@ -151,6 +151,8 @@ void DynamicsEngine::applyCurves() noexcept
     upward.knee = settings.upwardKnee.load();
     upward.update();
     upwardEnvelope.floorDb = settings.upwardFloor.load();
+    kneeTopGain = juce::Decibels::decibelsToGain (upward.kneeHigh, -1000.0f);
+    targetGain = juce::Decibels::decibelsToGain (downward.threshold, -1000.0f);
 }
 
 void DynamicsEngine::applyBallistics() noexcept

@@ -1,4 +1,5 @@
 #include "GainBallistics.h"
+#include "FlushDenormals.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -29,7 +30,7 @@ void GainBallistics::update() noexcept
 
 void GainBallistics::process (float* g, int n) noexcept
 {
-    juce::ScopedNoDenormals noDenormals;
+    FlushDenormals noDenormals;
 
     float s = state;
     int counter = holdCounter;

@@ -1,4 +1,5 @@
 #include "UpwardEnvelope.h"
+#include "FlushDenormals.h"
 
 #include <algorithm>
 
@@ -7,7 +8,7 @@
 
 void UpwardEnvelope::process (float* g, const float* gates, const float* ceilings, int n, const GainBallistics& timing) noexcept
 {
-    juce::ScopedNoDenormals noDenormals;
+    FlushDenormals noDenormals;
 
     float s = boost, open = gate;
     int counter = holdCounter;
@@ -37,7 +38,7 @@ void UpwardEnvelope::process (float* g, const float* gates, const float* ceiling
 void UpwardEnvelope::processAlongside (GainBallistics& downward, float* downGains, float* g, const float* gates,
                                        const float* ceilings, int n) noexcept
 {
-    juce::ScopedNoDenormals noDenormals;
+    FlushDenormals noDenormals;
 
     float s = boost, open = gate, d = downward.state;
     int counter = holdCounter, downCounter = downward.holdCounter;

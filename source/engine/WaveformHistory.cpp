@@ -20,7 +20,8 @@ void WaveformHistory::prepare (double newSampleRate) noexcept
     samplesPerPoint = juce::jmax (1, static_cast<int> (sampleRate / pointsPerSecond));
     samplesSoFar = 0;
     writeIndex.store (0);
-    inputPeak = outputPeak = reduction = increase = 0.0f;
+    inputPeak = outputPeak = 0.0f;
+    lowestDown = highestUp = 1.0f;
 }
 
 namespace
@@ -47,15 +48,13 @@ WaveformHistory::GainExtremes WaveformHistory::push (const float* const* input, 
         }
 
         // The curves' gains: the smallest downward and largest upward gain give the largest
-        // reduction and increase, so one log10 each per chunk is enough.
-        const float lowestDown = VectorOps::minimum (downward + pos, chunk);
-        const float highestUp = VectorOps::maximum (upward + pos, chunk);
-        block.lowestDown = pos == 0 ? lowestDown : std::min (block.lowestDown, lowestDown);
-        block.highestUp = pos == 0 ? highestUp : std::max (block.highestUp, highestUp);
-        if (lowestDown < 1.0f)
-            reduction = std::max (reduction, lowestDown > 0.0f ? std::min (96.0f, -20.0f * std::log10 (lowestDown)) : 96.0f);
-        if (highestUp > 1.0f)
-            increase = std::max (increase, 20.0f * std::log10 (highestUp));
+        // reduction and increase, so they are kept as gains and turned into decibels once a point.
+        const float lowestDownHere = VectorOps::minimum (downward + pos, chunk);
+        const float highestUpHere = VectorOps::maximum (upward + pos, chunk);
+        block.lowestDown = pos == 0 ? lowestDownHere : std::min (block.lowestDown, lowestDownHere);
+        block.highestUp = pos == 0 ? highestUpHere : std::max (block.highestUp, highestUpHere);
+        lowestDown = std::min (lowestDown, lowestDownHere);
+        highestUp = std::max (highestUp, highestUpHere);
 
         samplesSoFar += chunk;
         pos += chunk;
@@ -69,6 +68,8 @@ void WaveformHistory::emit (float loudness) noexcept
 {
     const int index = writeIndex.load (std::memory_order_relaxed);
     auto& slot = points[(size_t) index];
+    const float reduction = lowestDown < 1.0f ? (lowestDown > 0.0f ? std::min (96.0f, -20.0f * std::log10 (lowestDown)) : 96.0f) : 0.0f;
+    const float increase = highestUp > 1.0f ? 20.0f * std::log10 (highestUp) : 0.0f;
     const float values[5] = { toLevel (inputPeak), toLevel (outputPeak), juce::jlimit (-96.0f, 6.0f, loudness),
                               juce::jlimit (0.0f, 100.0f, reduction), juce::jlimit (0.0f, 100.0f, increase) };
     for (int f = 0; f < 5; ++f)
@@ -76,7 +77,8 @@ void WaveformHistory::emit (float loudness) noexcept
 
     writeIndex.store ((index + 1) % pointCount, std::memory_order_seq_cst);
     samplesSoFar = 0;
-    inputPeak = outputPeak = reduction = increase = 0.0f;
+    inputPeak = outputPeak = 0.0f;
+    lowestDown = highestUp = 1.0f;
 }
 
 void WaveformHistory::copyOldestFirst (WaveformPoint* dest) const noexcept

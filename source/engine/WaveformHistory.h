@@ -60,5 +60,6 @@ private:
     double sampleRate = 44100.0;
     int samplesPerPoint = 735;
     int samplesSoFar = 0;
-    float inputPeak = 0.0f, outputPeak = 0.0f, reduction = 0.0f, increase = 0.0f;
+    float inputPeak = 0.0f, outputPeak = 0.0f;
+    float lowestDown = 1.0f, highestUp = 1.0f; // the curves' extreme gains since the last point
 };

@@ -1,6 +1,7 @@
 #include "PluginProcessor.h"
 #include "parameters/ParameterTable.h"
 #include "TreeDocument.h"
+#include "engine/FlushDenormals.h"
 #include "editor/ResizableWrapper.h"
 
 VantorelAudioProcessor::VantorelAudioProcessor()
@@ -73,14 +74,14 @@ void VantorelAudioProcessor::releaseResources()
 
 void VantorelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    juce::ScopedNoDenormals noDenormals;
+    FlushDenormals noDenormals;
     engine.setBypassed (bypassValue != nullptr && bypassValue->load (std::memory_order_relaxed) > 0.5f);
     engine.process (buffer);
 }
 
 void VantorelAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    juce::ScopedNoDenormals noDenormals;
+    FlushDenormals noDenormals;
     engine.setBypassed (true);
     engine.process (buffer);
 }
