@@ -284,34 +284,45 @@ void DynamicsEngine::processBypassed (float* const* channels, int k, int n) noex
 }
 
 // The peak magnitude and the sum of squares of both channels, in one pass, copying them on the way
-// when asked to; per vector lane, then the lanes in a tree. For small host blocks what a call
-// costs besides its samples matters as much as the samples.
+// when asked to; per vector lane, then the lanes in a tree. The squares are summed in single
+// precision four to a lane, then in double: a meter's root needs no more, and widening every sample
+// cost more than the rest of the pass.
 VANTOREL_VECTOR_CLONES
 static void measureLevels (const float* const* x, float* const* copies, int n, float* peak, double* sumOfSquares) noexcept
 {
-    using Floats = float __attribute__ ((vector_size (32)));
+    using Floats = float __attribute__ ((vector_size (64)));
     using Doubles = double __attribute__ ((vector_size (64)));
+    constexpr int width = 16, batch = 4;
     Floats highest[2] {};
     Doubles sums[2] {};
     int i = 0;
-    for (; i + 8 <= n; i += 8)
+    while (i + width <= n)
+    {
+        Floats squares[2] {};
+        for (int b = 0; b < batch && i + width <= n; ++b, i += width)
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                Floats v;
+                std::memcpy (&v, x[ch] + i, sizeof v);
+                if (copies[ch] != nullptr)
+                    std::memcpy (copies[ch] + i, &v, sizeof v);
+                const Floats magnitude = v < 0.0f ? -v : v;
+                highest[ch] = magnitude > highest[ch] ? magnitude : highest[ch];
+                squares[ch] += v * v;
+            }
         for (int ch = 0; ch < 2; ++ch)
-        {
-            Floats v;
-            std::memcpy (&v, x[ch] + i, sizeof v);
-            if (copies[ch] != nullptr)
-                std::memcpy (copies[ch] + i, &v, sizeof v);
-            const Floats magnitude = v < 0.0f ? -v : v;
-            highest[ch] = magnitude > highest[ch] ? magnitude : highest[ch];
-            const Doubles wide = __builtin_convertvector (v, Doubles);
-            sums[ch] += wide * wide;
-        }
+            sums[ch] += __builtin_convertvector (__builtin_shufflevector (squares[ch], squares[ch], 0, 1, 2, 3, 4, 5, 6, 7), Doubles)
+                      + __builtin_convertvector (__builtin_shufflevector (squares[ch], squares[ch], 8, 9, 10, 11, 12, 13, 14, 15), Doubles);
+    }
     for (int ch = 0; ch < 2; ++ch)
     {
+        using Eight = float __attribute__ ((vector_size (32)));
         using Four = float __attribute__ ((vector_size (16)));
-        const Four a = __builtin_shufflevector (highest[ch], highest[ch], 0, 1, 2, 3);
-        const Four b = __builtin_shufflevector (highest[ch], highest[ch], 4, 5, 6, 7);
-        const Four four = b > a ? b : a;
+        const Eight a = __builtin_shufflevector (highest[ch], highest[ch], 0, 1, 2, 3, 4, 5, 6, 7);
+        const Eight b = __builtin_shufflevector (highest[ch], highest[ch], 8, 9, 10, 11, 12, 13, 14, 15);
+        const Eight eight = b > a ? b : a;
+        const Four c = __builtin_shufflevector (eight, eight, 0, 1, 2, 3), d = __builtin_shufflevector (eight, eight, 4, 5, 6, 7);
+        const Four four = d > c ? d : c;
         const float p = four[1] > four[0] ? four[1] : four[0], q = four[3] > four[2] ? four[3] : four[2];
         float top = q > p ? q : p;
         const Doubles v = sums[ch];
