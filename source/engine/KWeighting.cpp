@@ -1,5 +1,5 @@
 #include "KWeighting.h"
-#include "KWeightingSegments.h"
+#include "SegmentedSections.h"
 #include "PairedSection.h"
 #include "VectorClones.h"
 
@@ -75,9 +75,34 @@ template <typename Sample>
 [[gnu::always_inline]] inline void squaresIn (const Sample* x0, const Sample* x1, int start, int count, KWeighting::Channels c,
                                               double scale, double* out0, double* out1) noexcept
 {
-    const int done = c.fromRest != nullptr ? KWeightingSegments::run (x0, x1, start, count, c, scale, out0, out1) : 0;
-    if (done == count)
-        return;
+    int done = 0;
+    if (c.fromRest != nullptr && count >= SegmentedSections::length)
+    {
+        using namespace SegmentedSections;
+        const Sections sections[1] = { { c.highPass[0], c.shelf[0] } }; // both channels' coefficients
+        const FromRest* tables[1] = { c.fromRest };
+        History history[2];
+        for (int ch = 0; ch < 2; ++ch)
+            history[ch] = { c.highPass[ch].x1, c.highPass[ch].x2, c.highPass[ch].y1, c.highPass[ch].y2, c.shelf[ch].y1, c.shelf[ch].y2 };
+        double* const out[2] = { out0, out1 };
+        done = run<false, true> (x0, x1, start, count, sections, tables, history,
+                           [&] (int ch, Eight* rows, int segments, int at)
+                           {
+                               for (int j = 0; j < segments; ++j)
+                               {
+                                   const Eight v = rows[j] * rows[j] * scale;
+                                   std::memcpy (out[ch] + (at - start) + j * length, &v, sizeof v);
+                               }
+                           });
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            const History& h = history[ch];
+            c.highPass[ch].x1 = h.x1, c.highPass[ch].x2 = h.x2, c.highPass[ch].y1 = h.h1, c.highPass[ch].y2 = h.h2;
+            c.shelf[ch].x1 = h.h1, c.shelf[ch].x2 = h.h2, c.shelf[ch].y1 = h.y1, c.shelf[ch].y2 = h.y2;
+        }
+        if (done == count)
+            return;
+    }
     if (x1 != nullptr)
         pairsIn<true> (x0, x1, start + done, count - done, c, scale, out0 + done, out1 + done);
     else
@@ -85,41 +110,9 @@ template <typename Sample>
 }
 } // namespace
 
-KWeighting::FromRest KWeighting::makeFromRest (const DirectBiquad<double>& hp, const DirectBiquad<double>& sh) noexcept
+KWeighting::FromRest KWeighting::makeFromRest (const DirectBiquad<double>& highPass, const DirectBiquad<double>& shelf) noexcept
 {
-    // The sections run from each unit history in turn, on silence: the response is linear in it.
-    // Every entry comes from running them, none from multiplying entries, whose roundings the
-    // segments would repeat piece after piece.
-    FromRest table {};
-    for (int i = 0; i < 4; ++i)
-    {
-        double h[2] {}, y[2] {}; // the last two outputs of each section, newest first
-        if (i == 0)
-            h[0] = h[1] = 1.0;
-        else if (i == 1)
-            h[1] = -1.0;
-        else
-            y[i - 2] = 1.0;
-        table.across[0][i][i] = 1.0;
-        for (int k = 0; k < FromRest::length * FromRest::segments; ++k)
-        {
-            const double hk = -hp.a2 * h[1] - hp.a1 * h[0];
-            const double yk = ((sh.b0 * hk + sh.b1 * h[0] + sh.b2 * h[1]) - sh.a2 * y[1]) - sh.a1 * y[0];
-            h[1] = h[0], h[0] = hk, y[1] = y[0], y[0] = yk;
-            if (k < FromRest::length)
-                table.output[k][i] = yk;
-            if ((k + 1) % FromRest::length == 0)
-            {
-                auto& after = table.across[(k + 1) / FromRest::length];
-                after[0][i] = h[0], after[1][i] = h[0] - h[1], after[2][i] = y[0], after[3][i] = y[1];
-            }
-        }
-    }
-    for (int j = 0; j < FromRest::segments; ++j)
-        for (int i = 0; i < 4; ++i)
-            for (int m = 0; m < 4; ++m)
-                table.acrossByLane[i][m][j] = table.across[j][i][m];
-    return table;
+    return SegmentedSections::makeFromRest (highPass.a1, highPass.a2, shelf);
 }
 
 // Built for AVX-512 and AVX2 as well, where a step is one instruction (no FMA, so the same
@@ -143,7 +136,7 @@ void KWeighting::squares (const double* x0, const double* x1, int start, int cou
 VANTOREL_VECTOR_CLONES
 void KWeighting::sums (const double* const* squares, int n, double* sum, double* weighted) noexcept
 {
-    using Eight = KWeightingSegments::Eight;
+    using Eight = SegmentedSections::Eight;
     Eight s[2] {}, w[2] {};
     Eight position { 1, 2, 3, 4, 5, 6, 7, 8 };
     int i = 0;

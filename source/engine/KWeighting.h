@@ -1,28 +1,17 @@
 #pragma once
 
 #include "Biquad.h"
+#include "FromRest.h"
 
 // The loudness meters' K-weighting (a high-pass and a shelf, per channel) over a run of samples,
 // giving what the meters need: the squares of its outputs.
 //
-// Whole segments of eight samples are filtered side by side (KWeightingSegments.h); what remains,
+// Whole segments of eight samples are filtered side by side (SegmentedSections.h); what remains,
 // both channels and two samples through each section in one step (PairedSection.h). Both agree
 // with sample-by-sample filtering to rounding (double precision).
 namespace KWeighting
 {
-// How the two sections, from a given history of their outputs and silence in, go on: the shelf's
-// output at each of the next eight samples and the history after them, as weights on that history
-// (high-pass y1 and y1 - y2, shelf y1 and y2). Made once per sample rate.
-struct FromRest
-{
-    static constexpr int length = 8;   // samples in a segment
-    static constexpr int segments = 8; // segments side by side
-    double output[length][4];
-    // across[j]: the history after j segments of silence, from the history before them; and the
-    // same for j = 0 .. 7 laid out in a row, one segment to a vector lane.
-    double across[segments + 1][4][4];
-    alignas (64) double acrossByLane[4][4][segments];
-};
+using FromRest = SegmentedSections::FromRest;
 FromRest makeFromRest (const DirectBiquad<double>& highPass, const DirectBiquad<double>& shelf) noexcept;
 
 struct Channels
@@ -30,7 +19,7 @@ struct Channels
     DirectBiquad<double>* highPass; // [2], coefficients and state, left and right
     DirectBiquad<double>* shelf;    // [2]
     // Made from these coefficients (the same for both channels): runs of eight samples or more go
-    // through eight segments side by side (KWeightingSegments.h). Null: two samples a step only.
+    // through eight segments side by side (SegmentedSections.h). Null: two samples a step only.
     const FromRest* fromRest = nullptr;
 };
 

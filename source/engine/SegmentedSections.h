@@ -1,32 +1,32 @@
 #pragma once
 
-#include "KWeighting.h"
+#include "Biquad.h"
+#include "FromRest.h"
 
 #include <algorithm>
 #include <cstring>
 
-// The K-weighting over eight segments of eight samples side by side, one segment to a vector lane.
+// Two second-order sections in series (a high-pass, then another section), over two signals,
+// eight segments of eight samples side by side, one segment to a vector lane: the meters'
+// K-weighting and the side-chain's filters.
 //
 // Each segment is first filtered from rest: its outputs' history taken as zero, its inputs' history
 // the true one. The sections are linear, so a segment's true outputs are those plus the sections'
 // response, over silence, to the outputs' history the segment really starts from; and that history
-// follows from the ones before through FromRest's table. The eight recursions do not wait on one
-// another: the loop that waits on each step serves eight samples of each channel where the
+// follows from the ones before through a table (FromRest). The eight recursions do not wait on one
+// another: the loop that waits on each step serves eight samples of each signal where the
 // step-by-step filter serves one.
 //
-// The high-pass's history is held as its last output and its last step (y1 - y2): its double pole
-// near 1 weighs the two outputs by large numbers of opposite sign, and applied to the step instead
-// they round far less. The same filter in exact arithmetic; the outputs agree with step-by-step
-// filtering within a relative 1e-10 of full scale. Both channels' sections must share their
-// coefficients (the table is made from them).
-namespace KWeightingSegments
+// The high-pass's history is held as its last output and its last step (y1 - y2): its poles near 1
+// weigh the two outputs by large numbers of opposite sign, and applied to the step instead they
+// round far less. The same filters in exact arithmetic; the outputs agree with step-by-step
+// filtering within a relative 1e-10 of full scale.
+namespace SegmentedSections
 {
 using Eight = double __attribute__ ((vector_size (64)));
 using EightFloats = float __attribute__ ((vector_size (32)));
 using Mask = long __attribute__ ((vector_size (64)));
-constexpr int lanes = 8;
-constexpr int length = KWeighting::FromRest::length;
-static_assert (length == lanes, "the segments are transposed as a square");
+
 
 // Eight samples from x[i], as doubles; float samples that are not finite are silence.
 inline Eight rowAt (const float* x, int i) noexcept
@@ -66,32 +66,42 @@ inline void transpose (Eight* r) noexcept
     }
 }
 
-// One channel's history: its last two inputs, the high-pass's and the shelf's last two outputs.
+// One signal's history: its last two inputs, the high-pass's and the second section's last two outputs.
 struct History
 {
     double x1, x2, h1, h2, y1, y2;
 };
 
-struct Coefficients
+// One signal's coefficients in every lane. The high-pass's numerator is either b0 b1 b2 or, DC-exact,
+// b0 (1 - z^-1)^2 taken as the input's second difference (a constant input then reaches the
+// recursion as exact zeros).
+struct Sections
 {
     Eight hb0, hb1, hb2, ha1, ha2, sb0, sb1, sb2, sa1, sa2;
 
-    explicit Coefficients (KWeighting::Channels c) noexcept
+    Sections (const BiquadCoefficients<double>& highPass, const BiquadCoefficients<double>& second) noexcept
     {
         auto all = [] (double v) { return Eight {} + v; };
-        hb0 = all (c.highPass[0].b0), hb1 = all (c.highPass[0].b1), hb2 = all (c.highPass[0].b2);
-        ha1 = all (c.highPass[0].a1), ha2 = all (c.highPass[0].a2);
-        sb0 = all (c.shelf[0].b0), sb1 = all (c.shelf[0].b1), sb2 = all (c.shelf[0].b2);
-        sa1 = all (c.shelf[0].a1), sa2 = all (c.shelf[0].a2);
+        hb0 = all (highPass.b0), hb1 = all (highPass.b1), hb2 = all (highPass.b2), ha1 = all (highPass.a1), ha2 = all (highPass.a2);
+        sb0 = all (second.b0), sb1 = all (second.b1), sb2 = all (second.b2), sa1 = all (second.a1), sa2 = all (second.a2);
+    }
+
+    template <bool dcExact>
+    Eight numerator (Eight x, Eight x1, Eight x2) const noexcept
+    {
+        if constexpr (dcExact)
+            return hb0 * ((x - x1) - (x1 - x2));
+        else
+            return hb0 * x + hb1 * x1 + hb2 * x2;
     }
 };
 
-// 'segments' (1 to 8) segments of both channels from x[c][at]; x[1] null: a silent channel.
-// Their squares, scaled, go to squares[c][0 ..].
-template <bool whole, typename Sample>
-[[gnu::always_inline]] inline void piece (const Sample* const* x, int at, int segmentCount, const Coefficients& f,
-                                          const KWeighting::FromRest& table, History* history, double scale,
-                                          double* const* squares) noexcept
+// 'segmentCount' (1 to 8) segments of both signals from x[c][at]; x[1] null: a silent signal.
+// store (c, rows, segments, at) takes signal c's outputs, rows[j] segment j's. 'shared': both
+// signals use f[0] and tables[0] (registers for one set of coefficients instead of two).
+template <bool dcExact, bool shared, bool whole, typename Sample, typename Store>
+[[gnu::always_inline]] inline void piece (const Sample* const* x, int at, int segmentCount, const Sections* f,
+                                          const FromRest* const* tables, History* history, Store& store) noexcept
 {
     const int segments = whole ? lanes : segmentCount; // a constant for whole pieces, so that they take no branches
     const Mask live = Mask { 0, 1, 2, 3, 4, 5, 6, 7 } < Mask {} + segments;
@@ -120,8 +130,9 @@ template <bool whole, typename Sample>
             for (int c = 0; c < 2; ++c)
             {
                 const Eight* u = in[c] + k;
-                const Eight h = ((f.hb0 * u[2] + f.hb1 * u[1] + f.hb2 * u[0]) - f.ha2 * h2[c]) - f.ha1 * h1[c];
-                const Eight y = ((f.sb0 * h + f.sb1 * h1[c] + f.sb2 * h2[c]) - f.sa2 * y2[c]) - f.sa1 * y1[c];
+                const Sections& g = f[shared ? 0 : c];
+                const Eight h = (g.numerator<dcExact> (u[2], u[1], u[0]) - g.ha2 * h2[c]) - g.ha1 * h1[c];
+                const Eight y = ((g.sb0 * h + g.sb1 * h1[c] + g.sb2 * h2[c]) - g.sa2 * y2[c]) - g.sa1 * y1[c];
                 out[c][k] = y;
                 h2[c] = h1[c], h1[c] = h, y2[c] = y1[c], y1[c] = y;
             }
@@ -144,22 +155,25 @@ template <bool whole, typename Sample>
                 below[m] = d == 1 ? __builtin_shufflevector (ends[c][m], zero, 8, 0, 1, 2, 3, 4, 5, 6)
                          : d == 2 ? __builtin_shufflevector (ends[c][m], zero, 8, 8, 0, 1, 2, 3, 4, 5)
                                   : __builtin_shufflevector (ends[c][m], zero, 8, 8, 8, 8, 0, 1, 2, 3);
-            const auto& t = table.across[d];
-            // The high-pass's history does not depend on the shelf's.
+            const FromRest& t = *tables[shared ? 0 : c];
+            // The high-pass's history does not depend on the second section's.
             for (int i = 0; i < 4; ++i)
-                ends[c][i] += i < 2 ? t[i][0] * below[0] + t[i][1] * below[1]
-                                    : (t[i][0] * below[0] + t[i][1] * below[1]) + (t[i][2] * below[2] + t[i][3] * below[3]);
+            {
+                const Eight fromHighPass = t.across (d, i, 0) * below[0] + t.across (d, i, 1) * below[1];
+                ends[c][i] += i < 2 ? fromHighPass : fromHighPass + (t.across (d, i, 2) * below[2] + t.across (d, i, 3) * below[3]);
+            }
         }
     Eight s[2][4];
     for (int c = 0; c < 2; ++c)
     {
         const History& h = history[c];
+        const FromRest& t = *tables[shared ? 0 : c];
         const double before[4] = { h.h1, h.h1 - h.h2, h.y1, h.y2 };
         for (int i = 0; i < 4; ++i)
         {
             Eight fromBefore[4];
             for (int m = 0; m < 4; ++m)
-                std::memcpy (&fromBefore[m], table.acrossByLane[i][m], sizeof (Eight));
+                std::memcpy (&fromBefore[m], t.acrossByLane[i][m], sizeof (Eight));
             const Eight gathered = __builtin_shufflevector (ends[c][i], zero, 8, 0, 1, 2, 3, 4, 5, 6);
             const Eight start = gathered + (i < 2 ? fromBefore[0] * before[0] + fromBefore[1] * before[1]
                                                   : (fromBefore[0] * before[0] + fromBefore[1] * before[1])
@@ -167,59 +181,44 @@ template <bool whole, typename Sample>
             s[c][i] = live ? start : zero;
         }
         double after[4];
-        const auto& t = table.across[segments];
         for (int i = 0; i < 4; ++i)
-            after[i] = ends[c][i][segments - 1] + ((t[i][0] * before[0] + t[i][1] * before[1]) + (t[i][2] * before[2] + t[i][3] * before[3]));
+            after[i] = ends[c][i][segments - 1] + ((t.across (segments, i, 0) * before[0] + t.across (segments, i, 1) * before[1])
+                                                   + (t.across (segments, i, 2) * before[2] + t.across (segments, i, 3) * before[3]));
         history[c] = { in[c][2 + length - 1][segments - 1], in[c][2 + length - 2][segments - 1], after[0], after[0] - after[1],
                        after[2], after[3] };
     }
 
-    // Each output set right by the response to its segment's starting history, squared, and the
-    // segments turned back into rows of samples.
+    // Each output set right by the response to its segment's starting history, and the segments
+    // turned back into rows of samples.
     for (int c = 0; c < 2; ++c)
     {
-        Eight v[length];
+        Eight y[length];
         const Eight* from = s[c];
         for (int k = 0; k < length; ++k)
         {
-            const auto& r = table.output[k];
-            const Eight y = out[c][k] + ((r[0] * from[0] + r[1] * from[1]) + (r[2] * from[2] + r[3] * from[3]));
-            v[k] = y * y * scale;
+            const auto& r = tables[shared ? 0 : c]->output[k];
+            y[k] = out[c][k] + ((r[0] * from[0] + r[1] * from[1]) + (r[2] * from[2] + r[3] * from[3]));
         }
-        transpose (v);
-        for (int j = 0; j < segments; ++j)
-            std::memcpy (squares[c] + j * length, &v[j], sizeof (Eight));
+        transpose (y);
+        store (c, y, segments, at);
     }
 }
 
-// As many whole segments of [start, start + count) as there are, in pieces of up to eight, their
-// squares into out0 and out1; moves the sections' state on. Returns the samples done.
-template <typename Sample>
-[[gnu::always_inline]] inline int run (const Sample* x0, const Sample* x1, int start, int count, KWeighting::Channels c,
-                                       double scale, double* out0, double* out1) noexcept
+// As many whole segments of [start, start + count) as there are, in pieces of up to eight, each
+// piece's outputs to store (see piece()); moves the histories on. Returns the samples done.
+template <bool dcExact, bool shared, typename Sample, typename Store>
+[[gnu::always_inline]] inline int run (const Sample* x0, const Sample* x1, int start, int count, const Sections* f,
+                                       const FromRest* const* tables, History* history, Store&& store) noexcept
 {
-    if (count < length)
-        return 0;
-    const Coefficients f (c);
-    History history[2];
-    for (int ch = 0; ch < 2; ++ch)
-        history[ch] = { c.highPass[ch].x1, c.highPass[ch].x2, c.highPass[ch].y1, c.highPass[ch].y2, c.shelf[ch].y1, c.shelf[ch].y2 };
     const Sample* x[2] = { x0, x1 };
     int done = 0;
     for (int segments; (segments = std::min (lanes, (count - done) / length)) > 0; done += segments * length)
     {
-        double* const squares[2] = { out0 + done, out1 + done };
         if (segments == lanes)
-            piece<true> (x, start + done, segments, f, *c.fromRest, history, scale, squares);
+            piece<dcExact, shared, true> (x, start + done, segments, f, tables, history, store);
         else
-            piece<false> (x, start + done, segments, f, *c.fromRest, history, scale, squares);
-    }
-    for (int ch = 0; ch < 2; ++ch)
-    {
-        const History& h = history[ch];
-        c.highPass[ch].x1 = h.x1, c.highPass[ch].x2 = h.x2, c.highPass[ch].y1 = h.h1, c.highPass[ch].y2 = h.h2;
-        c.shelf[ch].x1 = h.h1, c.shelf[ch].x2 = h.h2, c.shelf[ch].y1 = h.y1, c.shelf[ch].y2 = h.y2;
+            piece<dcExact, shared, false> (x, start + done, segments, f, tables, history, store);
     }
     return done;
 }
-} // namespace KWeightingSegments
+} // namespace SegmentedSections
