@@ -1,4 +1,5 @@
 #include "SidechainFilter.h"
+#include "SegmentedSections.h"
 #include "VectorClones.h"
 
 #include <algorithm>
@@ -23,7 +24,13 @@ void SidechainFilter::prepare (double newSampleRate) noexcept
     sampleRate = newSampleRate;
     updateHighPass();
     setWidened (lowPass, juce::IIRCoefficients::makeLowPass (sampleRate, effectiveLowPassCutoff(), butterworthQ));
+    updateTable();
     reset();
+}
+
+void SidechainFilter::updateTable() noexcept
+{
+    fromRest = SegmentedSections::makeFromRest (highPass.a1, highPass.a2, lowPass);
 }
 
 float SidechainFilter::effectiveLowPassCutoff() const noexcept
@@ -35,6 +42,7 @@ void SidechainFilter::updateHighPass() noexcept
 {
     const double f = juce::jmin (static_cast<double> (cutoff), sampleRate * nyquistMargin);
     highPass.setCoefficients (juce::IIRCoefficients::makeHighPass (sampleRate, f, butterworthQ).coefficients);
+    updateTable();
 }
 
 void SidechainFilter::reset() noexcept
@@ -43,11 +51,58 @@ void SidechainFilter::reset() noexcept
     lowPass.reset();
 }
 
+// Whole segments of one signal (pair false: b and xb unused) or of two; returns the samples done.
+// Built for AVX-512 and AVX2 as well.
+template <bool pair>
+VANTOREL_VECTOR_CLONES
+int SidechainFilter::segments (SidechainFilter& a, float* xa, SidechainFilter* b, float* xb, int n) noexcept
+{
+    using namespace SegmentedSections;
+    if (n < length)
+        return 0;
+    SidechainFilter* filters[2] = { &a, pair ? b : &a };
+    auto plainHighPass = [] (const DcExactHighPass& h)
+    {
+        BiquadCoefficients<double> c;
+        c.b0 = h.b0, c.a1 = h.a1, c.a2 = h.a2;
+        return c;
+    };
+    const Sections sections[2] = { { plainHighPass (a.highPass), a.lowPass }, { plainHighPass (filters[1]->highPass), filters[1]->lowPass } };
+    const FromRest* tables[2] = { &a.fromRest, &filters[1]->fromRest };
+    History history[2];
+    for (int c = 0; c < 2; ++c)
+    {
+        const auto& f = *filters[c];
+        history[c] = { f.highPass.x1, f.highPass.x2, f.highPass.y1, f.highPass.y2, f.lowPass.y1, f.lowPass.y2 };
+    }
+    float* const x[2] = { xa, pair ? xb : nullptr };
+    const int done = run<true, ! pair> (xa, pair ? xb : nullptr, 0, n, sections, tables, history,
+                                        [&] (int c, Eight* rows, int count, int at)
+                                        {
+                                            if (x[c] == nullptr)
+                                                return;
+                                            for (int j = 0; j < count; ++j)
+                                            {
+                                                const EightFloats narrow = __builtin_convertvector (rows[j], EightFloats);
+                                                std::memcpy (x[c] + at + j * length, &narrow, sizeof narrow);
+                                            }
+                                        });
+    for (int c = 0; c < (pair ? 2 : 1); ++c)
+    {
+        auto& f = *filters[c];
+        const History& h = history[c];
+        f.highPass.x1 = h.x1, f.highPass.x2 = h.x2, f.highPass.y1 = h.h1, f.highPass.y2 = h.h2;
+        f.lowPass.x1 = h.h1, f.lowPass.x2 = h.h2, f.lowPass.y1 = h.y1, f.lowPass.y2 = h.y2;
+    }
+    return done;
+}
+
 void SidechainFilter::process (float* x, int n) noexcept
 {
+    const int done = segments<false> (*this, x, nullptr, nullptr, n);
     auto hp = highPass;
     auto lp = lowPass;
-    for (int i = 0; i < n; ++i)
+    for (int i = done; i < n; ++i)
         x[i] = static_cast<float> (lp.process (hp.process (static_cast<double> (x[i]))));
     highPass = hp;
     lowPass = lp;
@@ -77,6 +132,9 @@ static void unweave (const double* woven, float* a, float* b, int n) noexcept
 
 void SidechainFilter::processPair (SidechainFilter& fa, float* xa, SidechainFilter& fb, float* xb, int n) noexcept
 {
+    const int done = segments<true> (fa, xa, &fb, xb, n);
+    xa += done, xb += done, n -= done;
+
     using Lanes = double __attribute__ ((vector_size (16)));
     auto pair = [] (double p, double q) { return Lanes { p, q }; };
     const auto& ha = fa.highPass;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Biquad.h"
+#include "FromRest.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -17,9 +18,9 @@ public:
     void updateHighPass() noexcept;
     void reset() noexcept;
     void process (float* samples, int n) noexcept;
-    // Two filters over two signals in one pass, lane by lane in one vector: the same arithmetic
-    // as process() on each (bit for bit), at about the cost of one, since each filter's samples
-    // depend on its previous ones and two independent chains fill the time one waits.
+    // Two filters over two signals in one pass: the same arithmetic as process() on each (bit for
+    // bit), at about the cost of one, since each filter's samples depend on its previous ones and
+    // independent chains fill the time one waits.
     static void processPair (SidechainFilter& a, float* xa, SidechainFilter& b, float* xb, int n) noexcept;
 
     // Below about 40 kHz the fixed 20 kHz stage would sit at or above Nyquist, where the
@@ -65,4 +66,12 @@ public:
     // from the float range where it would be heard as signal.
     DcExactHighPass highPass;
     DirectBiquad<double> lowPass;
+
+private:
+    // Whole segments of eight samples go through both stages side by side (SegmentedSections.h),
+    // from this table of the two stages' response; made whenever a stage's coefficients change.
+    SegmentedSections::FromRest fromRest {};
+    void updateTable() noexcept;
+    template <bool pair>
+    static int segments (SidechainFilter& a, float* xa, SidechainFilter* b, float* xb, int n) noexcept;
 };

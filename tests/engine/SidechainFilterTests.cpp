@@ -99,3 +99,37 @@ TEST (SidechainFilterTest, PairIsBitIdenticalToEachAlone)
         }
     }
 }
+
+// Whole segments of eight samples run side by side, each from rest and then set right by the
+// response to the history it really starts from. Sample for sample the output agrees with the two
+// stages run one sample at a time (in double, narrowed) to within a float rounding or two, across
+// blocks of every length modulo eight, at an LF bias whose poles lie close to 1.
+TEST (SidechainFilterTest, SegmentsMatchTheStagesRunStepByStep)
+{
+    for (const double rate : { 44100.0, 192000.0 })
+    {
+        SidechainFilter f;
+        f.cutoff = 20.0f;
+        f.prepare (rate);
+        auto highPass = f.highPass;
+        auto lowPass = f.lowPass;
+
+        juce::Random random (11);
+        std::vector<float> x (700);
+        float worst = 0.0f;
+        for (int block = 0; block < 60; ++block)
+        {
+            const int n = 1 + random.nextInt (699);
+            for (int i = 0; i < n; ++i)
+                x[(size_t) i] = 0.9f * std::sin (0.001f * (float) (block * 700 + i)) + 0.1f * (random.nextFloat() - 0.5f);
+            std::vector<float> expected (x.begin(), x.begin() + n);
+            for (auto& v : expected)
+                v = static_cast<float> (lowPass.process (highPass.process (static_cast<double> (v))));
+            f.process (x.data(), n);
+            for (int i = 0; i < n; ++i)
+                worst = std::max (worst, std::abs (x[(size_t) i] - expected[(size_t) i]));
+        }
+        EXPECT_LE (worst, 2.5e-7f) << rate;
+        EXPECT_NEAR (f.lowPass.y1, lowPass.y1, 1.0e-9) << rate;
+    }
+}
