@@ -206,7 +206,7 @@ int instances (const Contender& c, const juce::AudioBuffer<float>& signal, doubl
 
     const auto a = summarise (alone), b = summarise (among);
     std::printf ("%s, %d instances in one process (speeds: min / median / max)\n", c.label.c_str(), count);
-    std::printf ("  resident memory per instance  %6.2f MiB\n", memory);
+    std::printf ("  resident memory per instance  %6.3f MiB\n", memory);
     std::printf ("  load and prepare              %6.1f ms\n", loading);
     std::printf ("  one alone                     %6.0f %6.0f %6.0f x real time\n", a.minimum, a.median, a.maximum);
     std::printf ("  each among %2d                 %6.0f %6.0f %6.0f x real time (%.0f %% slower)\n", count, b.minimum,

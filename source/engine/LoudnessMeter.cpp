@@ -18,7 +18,7 @@ void LoudnessMeter::prepare (double newSampleRate)
         highPass[ch].setCoefficients (highPassCoefficients->getRawCoefficients());
         shelf[ch].setCoefficients (shelfCoefficients->getRawCoefficients());
     }
-    fromRest = KWeighting::makeFromRest (highPass[0], shelf[0]);
+    fromRest = &KWeighting::sharedFromRest (sampleRate, highPass[0], shelf[0]);
 
     const int window = juce::jmax (1, static_cast<int> (sampleRate * windowSeconds));
     // As many segments as divide the window exactly (the limit at every usual rate); at a rate
@@ -151,7 +151,7 @@ double LoudnessMeter::run (Sample* const* buffer, int numChannels, int n) noexce
             {
                 partStart = start;
                 partEnd = start + juce::jmin (part, n - start);
-                KWeighting::squares (x0, x1, start, partEnd - start, { highPass, shelf, &fromRest }, inverseWindow, squares[0], squares[1]);
+                KWeighting::squares (x0, x1, start, partEnd - start, { highPass, shelf, fromRest }, inverseWindow, squares[0], squares[1]);
             }
             run = juce::jmin (run, partEnd - start);
         }

@@ -54,7 +54,7 @@ private:
     void closeSegment() noexcept;
 
     DirectBiquad<double> highPass[2], shelf[2]; // coefficients from juce::dsp::IIR::Coefficients<double>
-    KWeighting::FromRest fromRest {};
+    const KWeighting::FromRest* fromRest = nullptr; // shared by the meters at this rate
     // Per channel: each closed segment's energy (its squares over the window length), newest at
     // 'newest'; the sum of all but the oldest; the segment being filled. A closed segment is kept
     // in single precision (a relative error of 6e-8, a millionth of a dB): the sums add and take

@@ -22,9 +22,8 @@ void setWidened (DirectBiquad<double>& filter, const juce::IIRCoefficients& c) n
 void SidechainFilter::prepare (double newSampleRate) noexcept
 {
     sampleRate = newSampleRate;
-    updateHighPass();
     setWidened (lowPass, juce::IIRCoefficients::makeLowPass (sampleRate, effectiveLowPassCutoff(), butterworthQ));
-    updateTable();
+    updateHighPass(); // and the table, from both stages
     reset();
 }
 
