@@ -8,7 +8,7 @@
 //
 // Whole segments of eight samples are filtered side by side (SegmentedSections.h); what remains,
 // both channels and two samples through each section in one step (PairedSection.h). Both agree
-// with sample-by-sample filtering to rounding (double precision).
+// with sample-by-sample filtering to rounding: a relative 1e-10 of full scale and 1e-12.
 namespace KWeighting
 {
 using FromRest = SegmentedSections::FromRest;
