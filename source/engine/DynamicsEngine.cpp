@@ -4,7 +4,6 @@
 #include "VectorOps.h"
 
 #include <cmath>
-#include <cstring>
 
 DynamicsEngine::DynamicsEngine (const EngineSettings& initial) noexcept
 {
@@ -283,63 +282,6 @@ void DynamicsEngine::processBypassed (float* const* channels, int k, int n) noex
     wetPathIdle = true;
 }
 
-// The peak magnitude and the sum of squares of both channels, in one pass, copying them on the way
-// when asked to; per vector lane, then the lanes in a tree. The squares are summed in single
-// precision four to a lane, then in double: a meter's root needs no more, and widening every sample
-// cost more than the rest of the pass.
-VANTOREL_VECTOR_CLONES
-static void measureLevels (const float* const* x, float* const* copies, int n, float* peak, double* sumOfSquares) noexcept
-{
-    using Floats = float __attribute__ ((vector_size (64)));
-    using Doubles = double __attribute__ ((vector_size (64)));
-    constexpr int width = 16, batch = 4;
-    Floats highest[2] {};
-    Doubles sums[2] {};
-    int i = 0;
-    while (i + width <= n)
-    {
-        Floats squares[2] {};
-        for (int b = 0; b < batch && i + width <= n; ++b, i += width)
-            for (int ch = 0; ch < 2; ++ch)
-            {
-                Floats v;
-                std::memcpy (&v, x[ch] + i, sizeof v);
-                if (copies[ch] != nullptr)
-                    std::memcpy (copies[ch] + i, &v, sizeof v);
-                const Floats magnitude = v < 0.0f ? -v : v;
-                highest[ch] = magnitude > highest[ch] ? magnitude : highest[ch];
-                squares[ch] += v * v;
-            }
-        for (int ch = 0; ch < 2; ++ch)
-            sums[ch] += __builtin_convertvector (__builtin_shufflevector (squares[ch], squares[ch], 0, 1, 2, 3, 4, 5, 6, 7), Doubles)
-                      + __builtin_convertvector (__builtin_shufflevector (squares[ch], squares[ch], 8, 9, 10, 11, 12, 13, 14, 15), Doubles);
-    }
-    for (int ch = 0; ch < 2; ++ch)
-    {
-        using Eight = float __attribute__ ((vector_size (32)));
-        using Four = float __attribute__ ((vector_size (16)));
-        const Eight a = __builtin_shufflevector (highest[ch], highest[ch], 0, 1, 2, 3, 4, 5, 6, 7);
-        const Eight b = __builtin_shufflevector (highest[ch], highest[ch], 8, 9, 10, 11, 12, 13, 14, 15);
-        const Eight eight = b > a ? b : a;
-        const Four c = __builtin_shufflevector (eight, eight, 0, 1, 2, 3), d = __builtin_shufflevector (eight, eight, 4, 5, 6, 7);
-        const Four four = d > c ? d : c;
-        const float p = four[1] > four[0] ? four[1] : four[0], q = four[3] > four[2] ? four[3] : four[2];
-        float top = q > p ? q : p;
-        const Doubles v = sums[ch];
-        double sum = ((v[0] + v[4]) + (v[2] + v[6])) + ((v[1] + v[5]) + (v[3] + v[7]));
-        for (int r = i; r < n; ++r)
-        {
-            const float magnitude = std::abs (x[ch][r]);
-            top = magnitude > top ? magnitude : top;
-            sum += static_cast<double> (x[ch][r]) * static_cast<double> (x[ch][r]);
-            if (copies[ch] != nullptr)
-                copies[ch][r] = x[ch][r];
-        }
-        peak[ch] = top;
-        sumOfSquares[ch] = sum;
-    }
-}
-
 void DynamicsEngine::publishLevels (const float* const* channels, int k, int n,
                                     std::atomic<float>* peak, std::atomic<float>* rms, float* const* copies) noexcept
 {
@@ -347,7 +289,7 @@ void DynamicsEngine::publishLevels (const float* const* channels, int k, int n,
     float* copy[2] = { copies != nullptr ? copies[0] : nullptr, copies != nullptr && k > 1 ? copies[1] : nullptr };
     float highest[2];
     double sum[2];
-    measureLevels (x, copy, n, highest, sum);
+    VectorOps::levels (x, copy, n, highest, sum);
     // In single precision, both roots side by side: a double division and root per channel made
     // a chain of dependent steps longer than a small block's measuring.
     using Two = float __attribute__ ((vector_size (8)));

@@ -18,16 +18,23 @@ static void loudestMagnitudes (const float* const* channels, int k, float* peaks
 // A NaN or infinite input sample must not poison the filters, the detector's running sum or the
 // envelope: it is taken as silence. Absurd finite levels are capped at +80 dBFS so that their
 // squares stay finite.
+constexpr float sidechainCap = 1.0e4f;
+inline float safeSidechain (float x) noexcept
+{
+    return juce::exactlyEqual (x - x, 0.0f) ? juce::jlimit (-sidechainCap, sidechainCap, x) : 0.0f; // x - x: NaN unless finite
+}
+inline float safePeak (float x) noexcept
+{
+    return juce::exactlyEqual (x - x, 0.0f) ? juce::jmin (sidechainCap, x) : 0.0f;
+}
+
 VANTOREL_VECTOR_CLONES
 static void sanitise (float* sc, float* peaks, int n) noexcept
 {
-    constexpr float cap = 1.0e4f;
     for (int i = 0; i < n; ++i)
     {
-        const float x = sc[i];
-        const bool finite = juce::exactlyEqual (x - x, 0.0f); // false for NaN and infinity
-        sc[i] = finite ? juce::jlimit (-cap, cap, x) : 0.0f;
-        peaks[i] = juce::exactlyEqual (peaks[i] - peaks[i], 0.0f) ? juce::jmin (cap, peaks[i]) : 0.0f;
+        sc[i] = safeSidechain (sc[i]);
+        peaks[i] = safePeak (peaks[i]);
     }
 }
 
@@ -36,13 +43,10 @@ static void sanitise (float* sc, float* peaks, int n) noexcept
 VANTOREL_VECTOR_CLONES
 static void stereoSidechain (const float* left, const float* right, float scale, float gain, float* sc, float* peaks, int n) noexcept
 {
-    constexpr float cap = 1.0e4f;
     for (int i = 0; i < n; ++i)
     {
-        const float mean = left[i] * scale + right[i] * scale;
-        const float peak = juce::jmax (std::abs (left[i]), std::abs (right[i])) * gain;
-        sc[i] = juce::exactlyEqual (mean - mean, 0.0f) ? juce::jlimit (-cap, cap, mean) : 0.0f;
-        peaks[i] = juce::exactlyEqual (peak - peak, 0.0f) ? juce::jmin (cap, peak) : 0.0f;
+        sc[i] = safeSidechain (left[i] * scale + right[i] * scale);
+        peaks[i] = safePeak (juce::jmax (std::abs (left[i]), std::abs (right[i])) * gain);
     }
 }
 

@@ -1,11 +1,10 @@
 #include "WaveformHistory.h"
-#include "VectorClones.h"
+#include "VectorOps.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 WaveformHistory::WaveformHistory() noexcept
 {
@@ -33,54 +32,6 @@ float toLevel (float peak) noexcept
 }
 } // namespace
 
-namespace
-{
-struct ChunkExtremes
-{
-    float inputPeak, outputPeak, lowestDown, highestUp;
-};
-
-// A chunk's peaks in and out (two channels each; mono passes its one twice) and the curves'
-// extreme gains, in one pass: at small host blocks one call instead of six matters.
-VANTOREL_VECTOR_CLONES
-ChunkExtremes extremesOf (const float* const* in, const float* const* out, const float* down, const float* up, int n) noexcept
-{
-    using Floats = float __attribute__ ((vector_size (32)));
-    auto louder = [] (Floats a, Floats x) { const Floats m = x < 0.0f ? -x : x; return m > a ? m : a; };
-    Floats inPeak {}, outPeak {}, lowest = Floats {} + down[0], highest = Floats {} + up[0];
-    int i = 0;
-    for (; i + 8 <= n; i += 8)
-    {
-        Floats v[6];
-        const float* from[6] = { in[0], in[1], out[0], out[1], down, up };
-        for (int r = 0; r < 6; ++r)
-            std::memcpy (&v[r], from[r] + i, sizeof (Floats));
-        inPeak = louder (louder (inPeak, v[0]), v[1]);
-        outPeak = louder (louder (outPeak, v[2]), v[3]);
-        lowest = v[4] < lowest ? v[4] : lowest;
-        highest = v[5] > highest ? v[5] : highest;
-    }
-    ChunkExtremes e { 0.0f, 0.0f, lowest[0], highest[0] };
-    for (int lane = 0; lane < 8; ++lane)
-    {
-        e.inputPeak = inPeak[lane] > e.inputPeak ? inPeak[lane] : e.inputPeak;
-        e.outputPeak = outPeak[lane] > e.outputPeak ? outPeak[lane] : e.outputPeak;
-        e.lowestDown = lowest[lane] < e.lowestDown ? lowest[lane] : e.lowestDown;
-        e.highestUp = highest[lane] > e.highestUp ? highest[lane] : e.highestUp;
-    }
-    for (; i < n; ++i)
-    {
-        for (const float x : { in[0][i], in[1][i] })
-            e.inputPeak = std::abs (x) > e.inputPeak ? std::abs (x) : e.inputPeak;
-        for (const float x : { out[0][i], out[1][i] })
-            e.outputPeak = std::abs (x) > e.outputPeak ? std::abs (x) : e.outputPeak;
-        e.lowestDown = down[i] < e.lowestDown ? down[i] : e.lowestDown;
-        e.highestUp = up[i] > e.highestUp ? up[i] : e.highestUp;
-    }
-    return e;
-}
-} // namespace
-
 WaveformHistory::GainExtremes WaveformHistory::push (const float* const* input, const float* const* output, int numChannels,
                                                      const float* downward, const float* upward, float loudness, int n) noexcept
 {
@@ -92,18 +43,16 @@ WaveformHistory::GainExtremes WaveformHistory::push (const float* const* input, 
         const int chunk = juce::jmin (n - pos, samplesPerPoint - samplesSoFar);
         const float* in[2] = { input[0] + pos, input[channels - 1] + pos };
         const float* out[2] = { output[0] + pos, output[channels - 1] + pos };
-        const auto here = extremesOf (in, out, downward + pos, upward + pos, chunk);
-        inputPeak = std::max (inputPeak, here.inputPeak);
-        outputPeak = std::max (outputPeak, here.outputPeak);
-
-        // The curves' gains: the smallest downward and largest upward gain give the largest
+        // One pass for the chunk's peaks and the curves' extreme gains (mono passes its one
+        // channel twice). The smallest downward and largest upward gain give the largest
         // reduction and increase, so they are kept as gains and turned into decibels once a point.
-        const float lowestDownHere = here.lowestDown;
-        const float highestUpHere = here.highestUp;
-        block.lowestDown = pos == 0 ? lowestDownHere : std::min (block.lowestDown, lowestDownHere);
-        block.highestUp = pos == 0 ? highestUpHere : std::max (block.highestUp, highestUpHere);
-        lowestDown = std::min (lowestDown, lowestDownHere);
-        highestUp = std::max (highestUp, highestUpHere);
+        const auto here = VectorOps::extremes (in, out, downward + pos, upward + pos, chunk);
+        inputPeak = std::max (inputPeak, here.peakA);
+        outputPeak = std::max (outputPeak, here.peakB);
+        block.lowestDown = pos == 0 ? here.lowest : std::min (block.lowestDown, here.lowest);
+        block.highestUp = pos == 0 ? here.highest : std::max (block.highestUp, here.highest);
+        lowestDown = std::min (lowestDown, here.lowest);
+        highestUp = std::max (highestUp, here.highest);
 
         samplesSoFar += chunk;
         pos += chunk;
