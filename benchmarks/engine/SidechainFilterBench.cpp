@@ -6,7 +6,7 @@ namespace
 {
 // The side-chain's two filters on the channels' average, as the engine runs them: the LF-bias
 // high-pass and the fixed low-pass for the downward curve, the same at the upward curve's fixed
-// cut-off beside it, in one pass.
+// cut-off beside it, in one pass over the one signal.
 void sidechainFilter (benchmark::State& state, float cutoff)
 {
     const auto sidechain = Bench::monoSum (Bench::programme());
@@ -22,7 +22,6 @@ void sidechainFilter (benchmark::State& state, float cutoff)
         Bench::forEachBlock ([&] (int start)
                              {
                                  Bench::copyBlock (sidechain, start, block);
-                                 Bench::copyBlock (sidechain, start, upwardBlock);
                                  SidechainFilter::processPair (filter, block.data(), upward, upwardBlock.data(), Bench::blockSize);
                              });
         benchmark::DoNotOptimize (block[0]);

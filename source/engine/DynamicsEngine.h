@@ -51,7 +51,7 @@ public:
     void restoreAutoGain (float dB) noexcept;
     // Bypass keeps the latency: the output becomes the input delayed by the reported latency,
     // crossfaded over bypassFadeSeconds either way.
-    void setBypassed (bool shouldBeBypassed) noexcept { settings.bypassed.store (shouldBeBypassed); }
+    void setBypassed (bool shouldBeBypassed) noexcept { settings.bypassed.store (shouldBeBypassed, std::memory_order_relaxed); }
     // Forgets the audio heard so far (delay lines, envelope, detector, meters) at the next block,
     // so that nothing from before a stop of the transport comes out after it. Allocates nothing.
     void reset() noexcept { settings.raise (PendingSettings::clearRequested); }

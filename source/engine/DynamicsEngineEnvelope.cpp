@@ -109,7 +109,6 @@ void DynamicsEngine::computeGainEnvelope (int n) noexcept
     float* const gates = upwardWork.getWritePointer (gateChannel);
     float* const ceilings = upwardWork.getWritePointer (ceilingChannel);
 
-    juce::FloatVectorOperations::copy (levelUp, sc, n);
     SidechainFilter::processPair (sidechainFilter, sc, upwardFilter, levelUp, n);
     {
         FlushDenormals noDenormals;
@@ -117,8 +116,7 @@ void DynamicsEngine::computeGainEnvelope (int n) noexcept
     }
     peakWindow.process (peaks, peaks, n);
 
-    juce::FloatVectorOperations::copy (down, sc, n);
-    downward.processDownward (down, n);
+    downward.processDownward (sc, down, n);
     // The dB level matters to the gate only up to where it is fully open.
     upward.processUpward (levelUp, up, gates, n, upwardEnvelope.floorDb + UpwardEnvelope::floorWidthDb);
 

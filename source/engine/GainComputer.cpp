@@ -166,18 +166,19 @@ void GainComputer::processUpward (const float* x, float* gains, float* levelsDb,
 }
 
 template <bool soft>
-static inline void downwardGainsIn (const GainComputer& c, float slope, float inverseTwoKnee, float below, float* x,
-                                    int begin, int end) noexcept
+static inline void downwardGainsIn (const GainComputer& c, float slope, float inverseTwoKnee, float below, const float* x,
+                                    float* gains, int begin, int end) noexcept
 {
     for (int i = begin; i < end; ++i)
     {
         const float g = reductionGain (reductionOf<soft> (c, slope, inverseTwoKnee, decibelsOf (x[i])));
-        x[i] = x[i] >= GainComputer::silenceLevel && x[i] >= below ? g : 1.0f;
+        gains[i] = x[i] >= GainComputer::silenceLevel && x[i] >= below ? g : 1.0f;
     }
 }
 
 template <bool soft>
-VANTOREL_VECTOR_CLONES static void downwardGains (const GainComputer& c, float slope, float inverseTwoKnee, float below, float* x, int n) noexcept
+VANTOREL_VECTOR_CLONES static void downwardGains (const GainComputer& c, float slope, float inverseTwoKnee, float below, const float* x,
+                                                  float* gains, int n) noexcept
 {
     int i = 0;
     for (; i + group <= n; i += group)
@@ -186,21 +187,21 @@ VANTOREL_VECTOR_CLONES static void downwardGains (const GainComputer& c, float s
         for (int k = 1; k < group; ++k)
             highest = std::max (highest, x[i + k]);
         if (highest < below)
-            std::fill (x + i, x + i + group, 1.0f);
+            std::fill (gains + i, gains + i + group, 1.0f);
         else
-            downwardGainsIn<soft> (c, slope, inverseTwoKnee, below, x, i, i + group);
+            downwardGainsIn<soft> (c, slope, inverseTwoKnee, below, x, gains, i, i + group);
     }
-    downwardGainsIn<soft> (c, slope, inverseTwoKnee, below, x, i, n);
+    downwardGainsIn<soft> (c, slope, inverseTwoKnee, below, x, gains, i, n);
 }
 
-void GainComputer::processDownward (float* x, int n) const noexcept
+void GainComputer::processDownward (const float* x, float* gains, int n) const noexcept
 {
     const auto s = shape();
     const float below = FastMath::decibelsToGain (s.soft ? kneeLow : threshold) * (1.0f - edgeMargin);
     if (s.soft)
-        downwardGains<true> (*this, s.slope, s.inverseTwoKnee, below, x, n);
+        downwardGains<true> (*this, s.slope, s.inverseTwoKnee, below, x, gains, n);
     else
-        downwardGains<false> (*this, s.slope, s.inverseTwoKnee, below, x, n);
+        downwardGains<false> (*this, s.slope, s.inverseTwoKnee, below, x, gains, n);
 }
 
 // Both curves from one conversion to dB per sample (for callers that need both on one level).

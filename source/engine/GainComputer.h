@@ -30,7 +30,9 @@ public:
 
     // In place, n samples: detector level (linear) -> linear gain.
     void processUpward (float* levels, int n) const noexcept;
-    void processDownward (float* levels, int n) const noexcept;
+    void processDownward (float* levels, int n) const noexcept { processDownward (levels, levels, n); }
+    // The downward curve's gains for n levels (gains may be levels).
+    void processDownward (const float* levels, float* gains, int n) const noexcept;
     // The upward curve's gains for n levels, and each level in dB where it is under both the
     // curve's upper edge and 'exactBelowDb'; above both, aboveAllDb. Levels under silenceLevel
     // read silenceDb.

@@ -99,7 +99,8 @@ struct Sections
 // 'segmentCount' (1 to 8) segments of both signals from x[c][at]; x[1] null: a silent signal.
 // store (c, rows, segments, at) takes signal c's outputs, rows[j] segment j's. 'shared': both
 // signals use f[0] and tables[0] (registers for one set of coefficients instead of two).
-template <bool dcExact, bool shared, bool whole, typename Sample, typename Store>
+// 'sameInput': x[1] is x[0] (two filters on one signal), read and transposed once.
+template <bool dcExact, bool shared, bool whole, bool sameInput, typename Sample, typename Store>
 [[gnu::always_inline]] inline void piece (const Sample* const* x, int at, int segmentCount, const Sections* f,
                                           const FromRest* const* tables, History* history, Store& store) noexcept
 {
@@ -109,13 +110,20 @@ template <bool dcExact, bool shared, bool whole, typename Sample, typename Store
     for (int c = 0; c < 2; ++c)
     {
         Eight* steps = in[c] + 2;
-        int j = 0;
-        if (x[c] != nullptr)
-            for (; j < segments; ++j)
-                steps[j] = rowAt (x[c], at + j * length);
-        for (; j < lanes; ++j)
-            steps[j] = Eight {};
-        transpose (steps);
+        if (sameInput && c == 1)
+        {
+            std::copy (in[0] + 2, in[0] + 2 + length, steps);
+        }
+        else
+        {
+            int j = 0;
+            if (x[c] != nullptr)
+                for (; j < segments; ++j)
+                    steps[j] = rowAt (x[c], at + j * length);
+            for (; j < lanes; ++j)
+                steps[j] = Eight {};
+            transpose (steps);
+        }
         const Eight x1 = __builtin_shufflevector (steps[length - 1], Eight {} + history[c].x1, 8, 0, 1, 2, 3, 4, 5, 6);
         const Eight x2 = __builtin_shufflevector (steps[length - 2], Eight {} + history[c].x2, 8, 0, 1, 2, 3, 4, 5, 6);
         in[c][1] = live ? x1 : Eight {};
@@ -206,7 +214,7 @@ template <bool dcExact, bool shared, bool whole, typename Sample, typename Store
 
 // As many whole segments of [start, start + count) as there are, in pieces of up to eight, each
 // piece's outputs to store (see piece()); moves the histories on. Returns the samples done.
-template <bool dcExact, bool shared, typename Sample, typename Store>
+template <bool dcExact, bool shared, bool sameInput = false, typename Sample, typename Store>
 [[gnu::always_inline]] inline int run (const Sample* x0, const Sample* x1, int start, int count, const Sections* f,
                                        const FromRest* const* tables, History* history, Store&& store) noexcept
 {
@@ -215,9 +223,9 @@ template <bool dcExact, bool shared, typename Sample, typename Store>
     for (int segments; (segments = std::min (lanes, (count - done) / length)) > 0; done += segments * length)
     {
         if (segments == lanes)
-            piece<dcExact, shared, true> (x, start + done, segments, f, tables, history, store);
+            piece<dcExact, shared, true, sameInput> (x, start + done, segments, f, tables, history, store);
         else
-            piece<dcExact, shared, false> (x, start + done, segments, f, tables, history, store);
+            piece<dcExact, shared, false, sameInput> (x, start + done, segments, f, tables, history, store);
     }
     return done;
 }

@@ -50,8 +50,8 @@ void SidechainFilter::reset() noexcept
     lowPass.reset();
 }
 
-// Whole segments of one signal (pair false: b and xb unused) or of two; returns the samples done.
-// Built for AVX-512 and AVX2 as well.
+// Whole segments of xa through a (pair false: b and xb unused), or through a and b, b's output to
+// xb; returns the samples done. Built for AVX-512 and AVX2 as well.
 template <bool pair>
 VANTOREL_VECTOR_CLONES
 int SidechainFilter::segments (SidechainFilter& a, float* xa, SidechainFilter* b, float* xb, int n) noexcept
@@ -75,7 +75,7 @@ int SidechainFilter::segments (SidechainFilter& a, float* xa, SidechainFilter* b
         history[c] = { f.highPass.x1, f.highPass.x2, f.highPass.y1, f.highPass.y2, f.lowPass.y1, f.lowPass.y2 };
     }
     float* const x[2] = { xa, pair ? xb : nullptr };
-    const int done = run<true, ! pair> (xa, pair ? xb : nullptr, 0, n, sections, tables, history,
+    const int done = run<true, ! pair, pair> (xa, pair ? xa : nullptr, 0, n, sections, tables, history,
                                         [&] (int c, Eight* rows, int count, int at)
                                         {
                                             if (x[c] == nullptr)
@@ -107,16 +107,13 @@ void SidechainFilter::process (float* x, int n) noexcept
     lowPass = lp;
 }
 
-// woven[2i] = a[i], woven[2i + 1] = b[i], widened; and back, narrowed. Built for AVX-512 and AVX2
-// as well.
+// woven[2i] = woven[2i + 1] = x[i], widened; and back, narrowed, to two outputs. Built for AVX-512
+// and AVX2 as well.
 VANTOREL_VECTOR_CLONES
-static void weave (const float* a, const float* b, double* woven, int n) noexcept
+static void weave (const float* x, double* woven, int n) noexcept
 {
     for (int i = 0; i < n; ++i)
-    {
-        woven[2 * i] = static_cast<double> (a[i]);
-        woven[2 * i + 1] = static_cast<double> (b[i]);
-    }
+        woven[2 * i] = woven[2 * i + 1] = static_cast<double> (x[i]);
 }
 
 VANTOREL_VECTOR_CLONES
@@ -146,15 +143,15 @@ void SidechainFilter::processPair (SidechainFilter& fa, float* xa, SidechainFilt
     Lanes x1 = pair (ha.x1, hb.x1), x2 = pair (ha.x2, hb.x2), y1 = pair (ha.y1, hb.y1), y2 = pair (ha.y2, hb.y2);
     Lanes u1 = pair (la.x1, lb.x1), u2 = pair (la.x2, lb.x2), v1 = pair (la.y1, lb.y1), v2 = pair (la.y2, lb.y2);
 
-    // A piece at a time, the two signals are widened and woven into pairs before the recursions
-    // and taken apart after them, in passes of their own: the loop that waits on each sample does
-    // nothing else.
+    // A piece at a time, the signal is widened and doubled into pairs before the recursions and
+    // the two outputs taken apart after them, in passes of their own: the loop that waits on each
+    // sample does nothing else.
     constexpr int piece = 64;
     alignas (16) double woven[2 * piece];
     for (int start = 0; start < n; start += piece)
     {
         const int count = std::min (piece, n - start);
-        weave (xa + start, xb + start, woven, count);
+        weave (xa + start, woven, count);
         for (int i = 0; i < count; ++i)
         {
             Lanes x;

@@ -18,10 +18,10 @@ public:
     void updateHighPass() noexcept;
     void reset() noexcept;
     void process (float* samples, int n) noexcept;
-    // Two filters over two signals in one pass: the same arithmetic as process() on each (bit for
-    // bit), at about the cost of one, since each filter's samples depend on its previous ones and
-    // independent chains fill the time one waits.
-    static void processPair (SidechainFilter& a, float* xa, SidechainFilter& b, float* xb, int n) noexcept;
+    // One signal through two filters in one pass: a's output replaces x, b's goes to xb. The same
+    // arithmetic as process() on each (bit for bit), at about the cost of one, since each filter's
+    // samples depend on its previous ones and independent chains fill the time one waits.
+    static void processPair (SidechainFilter& a, float* x, SidechainFilter& b, float* xb, int n) noexcept;
 
     // Below about 40 kHz the fixed 20 kHz stage would sit at or above Nyquist, where the
     // bilinear design is unstable: both stages are kept below 0.45 of the sample rate.

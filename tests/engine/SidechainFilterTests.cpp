@@ -64,8 +64,8 @@ TEST (SidechainFilterTest, StableAtLowSampleRates)
     }
 }
 
-// Two filters run as one pass give each exactly what running it alone gives, sample for sample,
-// including the state each is left in (the next block continues from it).
+// Two filters run on one signal as one pass give each exactly what running it alone gives, sample
+// for sample, including the state each is left in (the next block continues from it).
 TEST (SidechainFilterTest, PairIsBitIdenticalToEachAlone)
 {
     for (const double rate : { 44100.0, 96000.0 })
@@ -77,17 +77,14 @@ TEST (SidechainFilterTest, PairIsBitIdenticalToEachAlone)
             f->prepare (rate);
 
         juce::Random random (5);
-        std::vector<float> xa (300), xb (300), ya, yb;
+        std::vector<float> xa (300), xb (300, -5.0f), ya, yb;
         for (int block = 0; block < 20; ++block)
         {
             const int n = 1 + random.nextInt (299);
             for (int i = 0; i < n; ++i)
-            {
                 xa[(size_t) i] = random.nextFloat() * 2.0f - 1.0f + (block == 3 ? 0.7f : 0.0f);
-                xb[(size_t) i] = 0.3f * xa[(size_t) i] + 0.01f * random.nextFloat();
-            }
             ya = xa;
-            yb = xb;
+            yb = xa;
             SidechainFilter::processPair (a, xa.data(), b, xb.data(), n);
             aloneA.process (ya.data(), n);
             aloneB.process (yb.data(), n);
