@@ -1,4 +1,5 @@
 #include "BenchSupport.h"
+#include "engine/FlushDenormals.h"
 #include "support/EngineFixture.h"
 
 namespace
@@ -22,6 +23,7 @@ void runEngine (benchmark::State& state, Setup setup)
         Bench::forEachBlock (setup.blockSize, [&] (int start)
                              {
                                  Bench::copyBlock (source, start, block);
+                                 FlushDenormals noDenormals; // as the processor runs each block
                                  engine->process (block);
                              });
         benchmark::DoNotOptimize (block.getReadPointer (0)[0]);

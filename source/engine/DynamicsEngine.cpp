@@ -124,6 +124,8 @@ void DynamicsEngine::prepare (double newSampleRate, int newMaximumBlockSize)
 
     smoothedLoudness = -72.0f;
     loudnessBlock = 0; // the smoothing depends on the rate too
+    loudnessGather.setSize (2, loudnessGatherSamples, false, false, false);
+    loudnessGathered = 0;
     autoGain.prepare (sampleRate, maximumBlockSize);
     feed.waveform.prepare (sampleRate);
 
@@ -149,6 +151,8 @@ void DynamicsEngine::release()
     outputGains.setSize (0, 0);
     autoGainFactors.setSize (0, 0);
     waveformInput.setSize (0, 0);
+    loudnessGather.setSize (0, 0);
+    loudnessGathered = 0;
     ballistics.reset();
     upwardEnvelope.reset();
     sidechainFilter.reset();
@@ -225,8 +229,13 @@ void DynamicsEngine::processChunk (float* const* channels, int k, int n) noexcep
 
     // 8.-10. Lookahead, dry copy (before the input gain), input gain.
     lookaheadDelay.process (channels, k, n);
-    mixStage.storeDry (channels, k, n);
-    dryDelay.process (mixStage.dry.getArrayOfWritePointers(), k, n);
+    // Fully wet, the dry copy goes unread; it is kept all the same while the dry path has a delay
+    // of its own (oversampling), whose line must hold the recent dry signal when the mix moves.
+    if (mixStage.readsDry() || dryDelay.getDelay() > 0)
+    {
+        mixStage.storeDry (channels, k, n);
+        dryDelay.process (mixStage.dry.getArrayOfWritePointers(), k, n);
+    }
     if (inputGliding)
         for (int ch = 0; ch < k; ++ch)
             VectorOps::multiply (channels[ch], inputGains.getReadPointer (0), n);
@@ -256,8 +265,10 @@ void DynamicsEngine::processChunk (float* const* channels, int k, int n) noexcep
     mixStage.mixInto (channels, k, n);
 
     // 18.-20. Readouts, output levels and the level history.
-    publishLoudness (channels, k, n);
-    publishLevels (channels, k, n, feed.outputPeak, feed.outputRms);
+    float* gather[2] = {};
+    const bool gathered = gatherLoudness (k, n, gather);
+    publishLevels (channels, k, n, feed.outputPeak, feed.outputRms, gathered ? gather : nullptr);
+    publishLoudness (channels, k, n, gathered);
     const float* history[2] = { waveformInput.getReadPointer (0), waveformInput.getReadPointer (k > 1 ? 1 : 0) };
     const auto gains = feed.waveform.push (history, channels, k, downwardGain.getReadPointer (0), upwardGain.getReadPointer (0),
                                            smoothedLoudness, n);
@@ -302,9 +313,46 @@ void DynamicsEngine::publishLevels (const float* const* channels, int k, int n,
     }
 }
 
-void DynamicsEngine::publishLoudness (const float* const* channels, int k, int n) noexcept
+// Blocks much shorter than the gathering buffer are metered together, once it is about to fill:
+// what the meter costs a call (the filters' start, the window's sums, the readout) then counts
+// once per run instead of once per block. The readout lags by less than the buffer (5 ms at
+// 48 kHz) under its one-second smoothing; blocks of half the buffer or more are metered as they come.
+// Says whether this block is to be gathered, and where its copy goes (the output levels' pass
+// makes it).
+bool DynamicsEngine::gatherLoudness (int k, int n, float** copies) noexcept
 {
-    // Sum over the channels of the block mean of the squared meter output.
+    const int capacity = loudnessGather.getNumSamples();
+    if (loudnessGathered > 0 && (loudnessGathered + n > capacity || k != loudnessGatheredChannels))
+        meterGathered();
+    if (loudnessGathered == 0 && 2 * n > capacity)
+        return false;
+    for (int ch = 0; ch < k; ++ch)
+        copies[ch] = loudnessGather.getWritePointer (ch, loudnessGathered);
+    return true;
+}
+
+void DynamicsEngine::publishLoudness (const float* const* channels, int k, int n, bool gathered) noexcept
+{
+    if (! gathered)
+    {
+        meterLoudness (channels, k, n);
+        return;
+    }
+    loudnessGathered += n;
+    loudnessGatheredChannels = k;
+    if (loudnessGathered + n > loudnessGather.getNumSamples()) // the next block of this length would not fit
+        meterGathered();
+}
+
+void DynamicsEngine::meterGathered() noexcept
+{
+    meterLoudness (loudnessGather.getArrayOfReadPointers(), loudnessGatheredChannels, loudnessGathered);
+    loudnessGathered = 0;
+}
+
+void DynamicsEngine::meterLoudness (const float* const* channels, int k, int n) noexcept
+{
+    // Sum over the channels of the run's mean of the squared meter output.
     const double meanSquare = outputMeter.processMeanSquare (channels, k, n);
 
     // A readout to a hundredth of a dB: the fast logarithm (a few float roundings) is plenty.

@@ -146,7 +146,10 @@ private:
     // on the same pass.
     void publishLevels (const float* const* channels, int numChannels, int numSamples,
                         std::atomic<float>* peak, std::atomic<float>* rms, float* const* copies = nullptr) noexcept;
-    void publishLoudness (const float* const* channels, int numChannels, int numSamples) noexcept;
+    bool gatherLoudness (int numChannels, int numSamples, float** copies) noexcept;
+    void publishLoudness (const float* const* channels, int numChannels, int numSamples, bool gathered) noexcept;
+    void meterGathered() noexcept;
+    void meterLoudness (const float* const* channels, int numChannels, int numSamples) noexcept;
     static void copySanitised (const float* const* channels, int numChannels, int numSamples, juce::AudioBuffer<double>& dest) noexcept;
     void applyCurves() noexcept;
     void applyBallistics() noexcept;
@@ -192,7 +195,11 @@ private:
     juce::AudioBuffer<float> clipScratch;
 
     float smoothedLoudness = -72.0f;
-    // The readout's smoothing for the last block length (it changes only with the host's blocks).
+    // Short blocks gathered for the loudness meter (publishLoudness).
+    static constexpr int loudnessGatherSamples = 256;
+    juce::AudioBuffer<float> loudnessGather;
+    int loudnessGathered = 0, loudnessGatheredChannels = 0;
+    // The readout's smoothing for the last length metered (it changes only with the host's blocks).
     int loudnessBlock = 0;
     float loudnessCoefficient = 0.0f;
     float lastStageGain = 1.0f; // the gain stage's last gain, to refill an oversampler's control delay

@@ -248,6 +248,7 @@ void DynamicsEngine::clearAudioState() noexcept
     oversamplers.reset();
     lastStageGain = 1.0f;
     outputMeter.clear();
+    loudnessGathered = 0;
     autoGain.preMeter.clear();
     autoGain.postMeter.clear();
     smoothedLoudness = -72.0f;

@@ -3,8 +3,8 @@
 
 void MixStage::prepare (int maximumBlockSize)
 {
+    // Written before each block that reads it (not at all while fully wet without oversampling).
     dry.setSize (2, juce::jmax (1, maximumBlockSize), false, false, false);
-    dry.clear();
     fades.setSize (2, juce::jmax (1, maximumBlockSize), false, false, false);
     setMix (mix);
 }
@@ -43,9 +43,7 @@ void MixStage::storeDry (const float* const* channels, int numChannels, int numS
 void MixStage::mixInto (float* const* channels, int numChannels, int numSamples) noexcept
 {
     const int k = juce::jmin (numChannels, dry.getNumChannels());
-    const bool fading = ! juce::exactlyEqual (bypassAmount, bypassTarget) || bypassAmount > 0.0f || mixRamp.isSmoothing();
-
-    if (fading && fades.getNumSamples() >= numSamples)
+    if (fading() && fades.getNumSamples() >= numSamples)
     {
         // The mix and the bypass amount, sample by sample, for every channel alike:
         // out = (1 - b) x (m x processed + (1 - m) x dry) + b x dry.
@@ -73,7 +71,7 @@ void MixStage::mixInto (float* const* channels, int numChannels, int numSamples)
     }
 
     // Fully wet is the common case: leave the processed samples untouched, bit for bit.
-    if (juce::exactlyEqual (dryGain, 0.0f) && juce::exactlyEqual (wetGain, 1.0f))
+    if (fullyWet())
         return;
 
     for (int ch = 0; ch < k; ++ch)

@@ -30,6 +30,9 @@ public:
     }
     bool isFullyBypassed() const noexcept { return bypassAmount >= 1.0f && bypassTarget >= 1.0f; }
 
+    // Whether this block's mix reads the dry copy: not while fully wet with no fade under way
+    // (the common case), when storeDry() may be skipped.
+    bool readsDry() const noexcept { return fading() || ! fullyWet(); }
     void storeDry (const float* const* channels, int numChannels, int numSamples) noexcept;
     void mixInto (float* const* channels, int numChannels, int numSamples) noexcept;
 
@@ -37,6 +40,11 @@ public:
 
 private:
     void setGains (float newMix) noexcept;
+    bool fading() const noexcept
+    {
+        return ! juce::exactlyEqual (bypassAmount, bypassTarget) || bypassAmount > 0.0f || mixRamp.isSmoothing();
+    }
+    bool fullyWet() const noexcept { return juce::exactlyEqual (dryGain, 0.0f) && juce::exactlyEqual (wetGain, 1.0f); }
 
     float bypassAmount = 0.0f, bypassTarget = 0.0f, bypassStep = 1.0f;
     juce::SmoothedValue<float> mixRamp { 1.0f };

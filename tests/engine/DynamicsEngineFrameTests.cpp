@@ -144,6 +144,57 @@ TEST (EngineFrame, HalfMixIsTheAverageOfProcessedAndDry)
             ASSERT_NEAR (half.getSample (ch, i), 0.5f * wet.getSample (ch, i) + 0.5f * dry.getSample (ch, i), 1e-6f);
 }
 
+// Fully wet, the dry copy is not needed; once the mix moves away from fully wet, every sample of
+// the glide is a blend of the processed signal and the dry signal of that very moment (the input
+// delayed by the latency, not an older block), with and without oversampling.
+TEST (EngineFrame, MixLeavingFullyWetBlendsTheCurrentDrySignal)
+{
+    constexpr int length = 6000, switchAt = 3008, block = 64;
+    auto input = [] (int ch, int i) { return 0.4f * std::sin (0.013f * (float) i + 2.0f * (float) ch); };
+    for (const int oversampling : { 0, 1 })
+    {
+        int latency = 0;
+        auto render = [&] (float mixAfter)
+        {
+            auto engine = makeDefaultEngine();
+            engine->setLookahead (5.1f);
+            engine->setInputGain (2.0f);
+            engine->setOversampling (oversampling);
+            engine->prepare (48000.0, block);
+            latency = engine->reportedLatencyFor (5.1f, oversampling, 48000.0);
+            auto buffer = TestSignals::make (2, length, input);
+            TestSignals::inBlocks (buffer, block, [&, done = 0] (juce::AudioBuffer<float>& b) mutable
+                                   {
+                                       if (done == switchAt)
+                                           engine->setMix (mixAfter);
+                                       engine->process (b);
+                                       done += b.getNumSamples();
+                                   });
+            return buffer;
+        };
+        const auto wet = render (1.0f), moving = render (0.0f);
+
+        int blended = 0;
+        for (int i = switchAt; i < length; ++i)
+        {
+            float share[2];
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                const float w = wet.getSample (ch, i), d = input (ch, i - latency);
+                share[ch] = std::abs (w - d) > 0.05f ? (moving.getSample (ch, i) - d) / (w - d) : -1.0f;
+            }
+            if (share[0] < -0.5f || share[1] < -0.5f)
+                continue;
+            ++blended;
+            ASSERT_GE (share[0], -1.0e-3f) << oversampling << " sample " << i;
+            ASSERT_LE (share[0], 1.001f) << oversampling << " sample " << i;
+            ASSERT_NEAR (share[0], share[1], 1.0e-3f) << oversampling << " sample " << i;
+        }
+        EXPECT_GT (blended, 1000) << oversampling;
+        EXPECT_NEAR (moving.getSample (0, length - 1), input (0, length - 1 - latency), 1.0e-6f) << oversampling;
+    }
+}
+
 TEST (EngineFrame, LongBlocksAreProcessedInPreparedChunks)
 {
     auto render = [] (int hostBlock)

@@ -48,6 +48,31 @@ TEST (LoudnessReadout, JumpsWhenBelowMinus70ThenSmooths)
     EXPECT_LT (second - first, 0.5f) << "moves about 1.1 percent of the way per block";
 }
 
+// Short host blocks are metered together: at 64-sample blocks the readout follows, a few blocks
+// late, what it reads when the host sends the same audio in blocks of 256, and never leaves the
+// range of the music's loudness on the way.
+TEST (LoudnessReadout, ShortBlocksReadAsTheirGatheredRuns)
+{
+    auto signal = TestSignals::make (2, 256 * 150, [] (int ch, int i)
+                                     { return (0.5f + 0.4f * std::sin (0.0003f * (float) i)) * std::sin (0.07f * (float) i + (float) ch); });
+    auto longBlocks = makeNeutralEngine (48000.0, 256), shortBlocks = makeNeutralEngine (48000.0, 256);
+    juce::AudioBuffer<float> a (signal), b (signal);
+    for (int run = 0; run < 150; ++run)
+    {
+        juce::AudioBuffer<float> view (a.getArrayOfWritePointers(), 2, run * 256, 256);
+        longBlocks->process (view);
+        for (int part = 0; part < 4; ++part)
+        {
+            juce::AudioBuffer<float> small (b.getArrayOfWritePointers(), 2, run * 256 + part * 64, 64);
+            shortBlocks->process (small);
+            const float readout = shortBlocks->feed.loudness.load();
+            ASSERT_TRUE (std::isfinite (readout));
+            ASSERT_LT (readout, 0.0f);
+        }
+        ASSERT_NEAR (shortBlocks->feed.loudness.load(), longBlocks->feed.loudness.load(), 1.0e-4f) << "run " << run;
+    }
+}
+
 TEST (MeterFeedTest, RecordsAreCompletedEvery800SamplesAt48k)
 {
     auto engine = makeNeutralEngine (48000.0, 2048);
