@@ -84,6 +84,7 @@ void DynamicsEngine::prepare (double newSampleRate, int newMaximumBlockSize)
     sidechainFilter.cutoff = settings.cutoffHz.load();
     sidechainFilter.prepare (sampleRate);
     upwardFilter.cutoff = unbiasedCutoffHz;
+    upwardFilter.fixed = true;
     upwardFilter.prepare (sampleRate);
     peakWindow.prepare (LookaheadDelay::capacityFor (sampleRate) + 2);
 

@@ -176,9 +176,10 @@ private:
 
     juce::AudioBuffer<float> sidechain; // mono side-chain, then its level, then the gain envelope
     juce::AudioBuffer<float> upwardGain, downwardGain;
-    // The upward decision's working rows: its level, the loudest sample, the gate, the ceiling.
+    // The upward decision's working rows: its level, the loudest sample (then, in its place, the
+    // ceiling), the gate.
     juce::AudioBuffer<float> upwardWork;
-    enum { levelChannel, peakChannel, gateChannel, ceilingChannel, upwardWorkChannels };
+    enum { levelChannel, peakChannel, gateChannel, upwardWorkChannels };
     juce::AudioBuffer<float> stageGain; // envelope x output gain at the base rate (oversampled: in the oversampler)
     juce::AudioBuffer<float> waveformInput;
 

@@ -80,7 +80,7 @@ void DynamicsEngine::buildSidechain (float* const* channels, int k, int n) noexc
 }
 
 // Per sample: the largest boost allowed (by the detected level and by the lookahead window's
-// peak), and the gate's target from the level in dB (in place). Two divisions a sample, so built
+// peak; ceilings may be peaks), and the gate's target from the level in dB (in place). Two divisions a sample, so built
 // for AVX2 as well.
 VANTOREL_VECTOR_CLONES
 static void ceilingsAndGates (const float* levelUp, const float* peaks, float kneeTop, float target,
@@ -107,7 +107,7 @@ void DynamicsEngine::computeGainEnvelope (int n) noexcept
     float* const levelUp = upwardWork.getWritePointer (levelChannel);
     float* const peaks = upwardWork.getWritePointer (peakChannel);
     float* const gates = upwardWork.getWritePointer (gateChannel);
-    float* const ceilings = upwardWork.getWritePointer (ceilingChannel);
+    float* const ceilings = peaks; // each sample's ceiling replaces its peak
 
     SidechainFilter::processPair (sidechainFilter, sc, upwardFilter, levelUp, n);
     {

@@ -1,5 +1,10 @@
 #include "FromRest.h"
 
+#include <array>
+#include <deque>
+#include <mutex>
+#include <utility>
+
 SegmentedSections::FromRest SegmentedSections::makeFromRest (double a1, double a2, const BiquadCoefficients<double>& second) noexcept
 {
     // The sections run from each unit history in turn, on silence: the response is linear in it.
@@ -34,4 +39,17 @@ SegmentedSections::FromRest SegmentedSections::makeFromRest (double a1, double a
         }
     }
     return table;
+}
+
+const SegmentedSections::FromRest& SegmentedSections::sharedFromRest (double a1, double a2, const BiquadCoefficients<double>& second)
+{
+    using Key = std::array<double, 7>;
+    static std::mutex lock;
+    static std::deque<std::pair<Key, FromRest>> tables; // a deque: what it holds never moves
+    const Key key { a1, a2, second.b0, second.b1, second.b2, second.a1, second.a2 };
+    const std::scoped_lock hold (lock);
+    for (const auto& [k, table] : tables)
+        if (k == key)
+            return table;
+    return tables.emplace_back (key, makeFromRest (a1, a2, second)).second;
 }

@@ -22,4 +22,8 @@ struct FromRest
 };
 // From the high-pass's feedback coefficients and the second section.
 FromRest makeFromRest (double highPassA1, double highPassA2, const BiquadCoefficients<double>& second) noexcept;
+// The same, made on first use and then shared by every holder in the process with the same
+// coefficients (a fixed filter at a sample rate: dozens of instances, one table). It never moves
+// or changes. For prepare(), not the audio thread: it may take a lock.
+const FromRest& sharedFromRest (double highPassA1, double highPassA2, const BiquadCoefficients<double>& second);
 } // namespace SegmentedSections

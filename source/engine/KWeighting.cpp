@@ -3,13 +3,8 @@
 #include "PairedSection.h"
 #include "VectorClones.h"
 
-#include <juce_core/juce_core.h>
-
 #include <algorithm>
 #include <cstring>
-#include <deque>
-#include <mutex>
-#include <utility>
 
 namespace
 {
@@ -120,17 +115,9 @@ KWeighting::FromRest KWeighting::makeFromRest (const DirectBiquad<double>& highP
     return SegmentedSections::makeFromRest (highPass.a1, highPass.a2, shelf);
 }
 
-const KWeighting::FromRest& KWeighting::sharedFromRest (double sampleRate, const DirectBiquad<double>& highPass,
-                                                        const DirectBiquad<double>& shelf)
+const KWeighting::FromRest& KWeighting::sharedFromRest (const DirectBiquad<double>& highPass, const DirectBiquad<double>& shelf)
 {
-    // Three meters an instance, dozens of instances a session, a handful of rates: one table each.
-    static std::mutex lock;
-    static std::deque<std::pair<double, FromRest>> tables; // a deque: what it holds never moves
-    const std::scoped_lock hold (lock);
-    for (const auto& [rate, table] : tables)
-        if (juce::exactlyEqual (rate, sampleRate))
-            return table;
-    return tables.emplace_back (sampleRate, makeFromRest (highPass, shelf)).second;
+    return SegmentedSections::sharedFromRest (highPass.a1, highPass.a2, shelf);
 }
 
 // Built for AVX-512 and AVX2 as well, where a step is one instruction (no FMA, so the same

@@ -13,10 +13,9 @@ namespace KWeighting
 {
 using FromRest = SegmentedSections::FromRest;
 FromRest makeFromRest (const DirectBiquad<double>& highPass, const DirectBiquad<double>& shelf) noexcept;
-// The table for the meters' sections at a sample rate, made from them on first use and then shared
-// by every meter in the process at that rate (it never moves or changes). For prepare(), not the
-// audio thread: it may take a lock.
-const FromRest& sharedFromRest (double sampleRate, const DirectBiquad<double>& highPass, const DirectBiquad<double>& shelf);
+// The table for the meters' sections, shared by every meter in the process at the same rate
+// (SegmentedSections::sharedFromRest; for prepare(), not the audio thread).
+const FromRest& sharedFromRest (const DirectBiquad<double>& highPass, const DirectBiquad<double>& shelf);
 
 struct Channels
 {

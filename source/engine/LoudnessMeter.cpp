@@ -18,7 +18,7 @@ void LoudnessMeter::prepare (double newSampleRate)
         highPass[ch].setCoefficients (highPassCoefficients->getRawCoefficients());
         shelf[ch].setCoefficients (shelfCoefficients->getRawCoefficients());
     }
-    fromRest = &KWeighting::sharedFromRest (sampleRate, highPass[0], shelf[0]);
+    fromRest = &KWeighting::sharedFromRest (highPass[0], shelf[0]);
 
     const int window = juce::jmax (1, static_cast<int> (sampleRate * windowSeconds));
     // As many segments as divide the window exactly (the limit at every usual rate); at a rate

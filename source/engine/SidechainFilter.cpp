@@ -23,13 +23,24 @@ void SidechainFilter::prepare (double newSampleRate) noexcept
 {
     sampleRate = newSampleRate;
     setWidened (lowPass, juce::IIRCoefficients::makeLowPass (sampleRate, effectiveLowPassCutoff(), butterworthQ));
+    if (fixed)
+        ownTable.reset();
+    else if (ownTable == nullptr)
+        ownTable = std::make_unique<SegmentedSections::FromRest>();
     updateHighPass(); // and the table, from both stages
+    if (fixed)
+        fromRest = &SegmentedSections::sharedFromRest (highPass.a1, highPass.a2, lowPass);
     reset();
 }
 
+// The audio thread's path (a new LF bias): the filter's own table, remade in place.
 void SidechainFilter::updateTable() noexcept
 {
-    fromRest = SegmentedSections::makeFromRest (highPass.a1, highPass.a2, lowPass);
+    if (ownTable != nullptr)
+    {
+        *ownTable = SegmentedSections::makeFromRest (highPass.a1, highPass.a2, lowPass);
+        fromRest = ownTable.get();
+    }
 }
 
 float SidechainFilter::effectiveLowPassCutoff() const noexcept
@@ -57,8 +68,8 @@ VANTOREL_VECTOR_CLONES
 int SidechainFilter::segments (SidechainFilter& a, float* xa, SidechainFilter* b, float* xb, int n) noexcept
 {
     using namespace SegmentedSections;
-    if (n < length)
-        return 0;
+    if (n < length || a.fromRest == nullptr || (pair && b->fromRest == nullptr))
+        return 0; // whole segments need a table (prepared); the step-by-step path does the rest
     SidechainFilter* filters[2] = { &a, pair ? b : &a };
     auto plainHighPass = [] (const DcExactHighPass& h)
     {
@@ -67,7 +78,7 @@ int SidechainFilter::segments (SidechainFilter& a, float* xa, SidechainFilter* b
         return c;
     };
     const Sections sections[2] = { { plainHighPass (a.highPass), a.lowPass }, { plainHighPass (filters[1]->highPass), filters[1]->lowPass } };
-    const FromRest* tables[2] = { &a.fromRest, &filters[1]->fromRest };
+    const FromRest* tables[2] = { a.fromRest, filters[1]->fromRest };
     History history[2];
     for (int c = 0; c < 2; ++c)
     {

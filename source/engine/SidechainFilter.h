@@ -5,6 +5,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <memory>
+
 // The side-chain's LF-bias high-pass (its cut-off is the LF Bias setting: the higher, the less
 // the bass drives the gain) followed by a fixed low-pass near 20 kHz.
 class SidechainFilter
@@ -13,6 +15,9 @@ public:
     double sampleRate = 44100.0;
     float cutoff = 60.0f;             // Hz
     float lowPassCutoff = 20000.0f;   // Hz
+    // Set before prepare() on a filter whose cut-offs stay as prepared (the upward decision's): its
+    // table (below) is then shared with every such filter in the process instead of its own.
+    bool fixed = false;
 
     void prepare (double newSampleRate) noexcept;
     void updateHighPass() noexcept;
@@ -69,8 +74,10 @@ public:
 
 private:
     // Whole segments of eight samples go through both stages side by side (SegmentedSections.h),
-    // from this table of the two stages' response; made whenever a stage's coefficients change.
-    SegmentedSections::FromRest fromRest {};
+    // from a table of the two stages' response: the filter's own, made whenever a stage's
+    // coefficients change, or a fixed filter's shared one.
+    std::unique_ptr<SegmentedSections::FromRest> ownTable;
+    const SegmentedSections::FromRest* fromRest = nullptr;
     void updateTable() noexcept;
     template <bool pair>
     static int segments (SidechainFilter& a, float* xa, SidechainFilter* b, float* xb, int n) noexcept;

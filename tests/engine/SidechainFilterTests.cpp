@@ -130,3 +130,30 @@ TEST (SidechainFilterTest, SegmentsMatchTheStagesRunStepByStep)
         EXPECT_NEAR (f.lowPass.y1, lowPass.y1, 1.0e-9) << rate;
     }
 }
+
+// A filter whose cut-offs stay as prepared shares its table with every such filter in the process;
+// at each rate and cut-off it filters exactly as a filter with its own table.
+TEST (SidechainFilterTest, FixedFiltersShareTablesThatFitThem)
+{
+    struct Case { double rate; float cutoff; };
+    for (const Case c : { Case { 44100.0, 20.0f }, Case { 96000.0, 20.0f }, Case { 44100.0, 150.0f } })
+    {
+        SidechainFilter fixed, own;
+        fixed.fixed = true;
+        fixed.cutoff = own.cutoff = c.cutoff;
+        fixed.prepare (c.rate);
+        own.prepare (c.rate);
+
+        juce::Random random (3);
+        std::vector<float> x (256), y;
+        for (int block = 0; block < 8; ++block)
+        {
+            for (auto& v : x)
+                v = random.nextFloat() - 0.5f;
+            y = x;
+            fixed.process (x.data(), 256);
+            own.process (y.data(), 256);
+            ASSERT_EQ (x, y) << c.rate << " Hz, cut-off " << c.cutoff;
+        }
+    }
+}
