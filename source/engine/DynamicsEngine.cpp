@@ -302,15 +302,14 @@ void DynamicsEngine::publishLevels (const float* const* channels, int k, int n,
     float highest[2];
     double sum[2];
     VectorOps::levels (x, copy, n, highest, sum);
-    // In single precision, both roots side by side: a double division and root per channel made
-    // a chain of dependent steps longer than a small block's measuring.
-    using Two = float __attribute__ ((vector_size (8)));
-    const Two meanSquare = Two { static_cast<float> (sum[0]), static_cast<float> (sum[1]) } * (1.0f / static_cast<float> (n));
-    const Two root { std::sqrt (meanSquare[0]), std::sqrt (meanSquare[1]) };
+    // In single precision, each sum read on its own: a double division and root per channel made a
+    // chain of dependent steps longer than a small block's measuring, and reading both sums as one
+    // vector made the load wait for the two stores that wrote them.
+    const float inverse = 1.0f / static_cast<float> (n);
     for (int ch = 0; ch < 2; ++ch)
     {
         MeterFeed::raiseTo (peak[ch], highest[ch]);
-        rms[ch].store (root[ch], std::memory_order_relaxed);
+        rms[ch].store (std::sqrt (static_cast<float> (sum[ch]) * inverse), std::memory_order_relaxed);
     }
 }
 
