@@ -98,8 +98,6 @@ void DynamicsEngine::prepare (double newSampleRate, int newMaximumBlockSize)
     makeupGlide.setCurrentAndTargetValue (settings.makeupGain.load());
     autoGainGlide.setCurrentAndTargetValue (std::exp (autoGain.amount * 0.11512925f));
     inputGains.setSize (1, maximumBlockSize, false, false, false);
-    // The clipper runs on a block at the base rate or on one oversampled piece.
-    clipScratch.setSize (2, juce::jmax (maximumBlockSize, Oversampler::piece * 8), false, false, false);
     clipFadeSamples = juce::jmax (1, static_cast<int> (clipperFadeSeconds * sampleRate));
     clipShape = settings.clipperOn.load() ? settings.clipperMode.load() : -1;
     clipFadeRemaining = 0;
@@ -148,7 +146,6 @@ void DynamicsEngine::release()
     upwardWork.setSize (0, 0);
     stageGain.setSize (0, 0);
     inputGains.setSize (0, 0);
-    clipScratch.setSize (0, 0);
     outputGains.setSize (0, 0);
     autoGainFactors.setSize (0, 0);
     waveformInput.setSize (0, 0);

@@ -193,7 +193,6 @@ private:
     // The clipper in place (-1 none, else Clipper::Mode) and, while a change fades, the one before.
     int clipShape = -1, clipPrevious = -1;
     int clipFadeRemaining = 0, clipFadeSamples = 1; // base-rate samples
-    juce::AudioBuffer<float> clipScratch;
 
     float smoothedLoudness = -72.0f;
     // Short blocks gathered for the loudness meter (publishLoudness).

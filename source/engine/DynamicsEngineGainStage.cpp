@@ -174,26 +174,35 @@ void DynamicsEngine::clip (float* const* channels, int k, int m, int factor) noe
         clipper.process (x, numChannels, length);
     };
 
-    if (clipFadeRemaining <= 0 || clipScratch.getNumSamples() < m)
+    if (clipFadeRemaining <= 0)
     {
         apply (clipShape, channels, k, m);
         return;
     }
 
-    // Both clippers on the same samples, blended from the old to the new.
-    float* scratch[2] = { clipScratch.getWritePointer (0), clipScratch.getWritePointer (1) };
-    for (int ch = 0; ch < k; ++ch)
-        juce::FloatVectorOperations::copy (scratch[ch], channels[ch], m);
-    apply (clipPrevious, channels, k, m);
-    apply (clipShape, scratch, k, m);
-
+    // Both clippers on the same samples, blended from the old to the new, a part at a time (the
+    // clippers keep no state): the fade lasts milliseconds, and its copy needs no buffer of an
+    // instance's own.
     const float step = 1.0f / static_cast<float> (clipFadeSamples * factor);
     const int remaining = clipFadeRemaining * factor;
-    for (int ch = 0; ch < k; ++ch)
-        for (int i = 0; i < m; ++i)
-        {
-            channels[ch][i] = i < remaining ? channels[ch][i] + (scratch[ch][i] - channels[ch][i]) * (1.0f - static_cast<float> (remaining - i) * step)
-                                            : scratch[ch][i];
-        }
+    constexpr int part = 256;
+    float copies[2][part];
+    for (int start = 0; start < m; start += part)
+    {
+        const int length = juce::jmin (part, m - start);
+        float* here[2] = { channels[0] + start, channels[k > 1 ? 1 : 0] + start };
+        float* scratch[2] = { copies[0], copies[1] };
+        for (int ch = 0; ch < k; ++ch)
+            juce::FloatVectorOperations::copy (scratch[ch], here[ch], length);
+        apply (clipPrevious, here, k, length);
+        apply (clipShape, scratch, k, length);
+        for (int ch = 0; ch < k; ++ch)
+            for (int i = 0; i < length; ++i)
+            {
+                const int left = remaining - (start + i);
+                here[ch][i] = left > 0 ? here[ch][i] + (scratch[ch][i] - here[ch][i]) * (1.0f - static_cast<float> (left) * step)
+                                       : scratch[ch][i];
+            }
+    }
     clipFadeRemaining = juce::jmax (0, clipFadeRemaining - m / factor);
 }
