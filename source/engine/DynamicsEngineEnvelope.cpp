@@ -80,8 +80,8 @@ void DynamicsEngine::buildSidechain (float* const* channels, int k, int n) noexc
 }
 
 // Per sample: the largest boost allowed (by the detected level and by the lookahead window's
-// peak; ceilings may be peaks), and the gate's target from the level in dB (in place). Two divisions a sample, so built
-// for AVX2 as well.
+// peak; ceilings may be peaks), and the gate's target from the level in dB (in place). Two
+// divisions a sample, so built for AVX2 as well.
 VANTOREL_VECTOR_CLONES
 static void ceilingsAndGates (const float* levelUp, const float* peaks, float kneeTop, float target,
                               const UpwardEnvelope& envelope, float* ceilings, float* gates, int n) noexcept
