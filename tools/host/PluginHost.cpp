@@ -39,6 +39,13 @@ std::unique_ptr<juce::AudioPluginInstance> load (const juce::File& bundle, doubl
     {
         juce::OwnedArray<juce::PluginDescription> list;
         format->findAllTypesForFile (list, bundle.getFullPathName());
+        // An LV2 bundle describes one of its plug-ins by its path; the others, once it is loaded,
+        // by their URIs.
+        if (! vst3 && name.startsWith ("http"))
+        {
+            list.clear();
+            format->findAllTypesForFile (list, name);
+        }
         if (found != scanned.end())
             scanned.erase (found);
         found = scanned.emplace (key, std::move (list)).first;
@@ -56,7 +63,7 @@ std::unique_ptr<juce::AudioPluginInstance> load (const juce::File& bundle, doubl
     {
         chosen = nullptr;
         for (const auto* d : descriptions)
-            if (d->name == name)
+            if (d->name == name || d->fileOrIdentifier == name)
                 chosen = d;
         if (chosen == nullptr)
         {

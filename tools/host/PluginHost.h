@@ -9,7 +9,7 @@
 namespace PluginHost
 {
 // Accepts a ".vst3" or ".lv2" bundle; of a bundle holding several plug-ins, the one called 'name'
-// (the first when no name is given). Returns nullptr and fills 'error' on failure.
+// (for LV2 also its URI; the first when no name is given). Returns nullptr and fills 'error' on failure.
 std::unique_ptr<juce::AudioPluginInstance> load (const juce::File& bundle, double sampleRate,
                                                  int blockSize, juce::String& error,
                                                  const juce::String& name = {});
