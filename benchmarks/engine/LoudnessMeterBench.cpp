@@ -43,7 +43,7 @@ void kWeighting (benchmark::State& state, bool segmented, int run)
     const auto sh = Coefficients::makeHighShelf (Bench::rate, 1500.0, 1.0 / std::sqrt (2.0), std::pow (10.0, 0.2022));
     for (int ch = 0; ch < 2; ++ch)
         highPass[ch].setCoefficients (hp->getRawCoefficients()), shelf[ch].setCoefficients (sh->getRawCoefficients());
-    const auto fromRest = KWeighting::makeFromRest (highPass[0], shelf[0]);
+    const auto fromRest = SegmentedSections::makeFromRest (highPass[0].a1, highPass[0].a2, shelf[0]);
     const KWeighting::Channels sections { highPass, shelf, segmented ? &fromRest : nullptr };
     std::vector<double> squares[2] { std::vector<double> ((size_t) run), std::vector<double> ((size_t) run) };
     for (auto _ : state)

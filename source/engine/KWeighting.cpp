@@ -110,16 +110,6 @@ template <typename Sample>
 }
 } // namespace
 
-KWeighting::FromRest KWeighting::makeFromRest (const DirectBiquad<double>& highPass, const DirectBiquad<double>& shelf) noexcept
-{
-    return SegmentedSections::makeFromRest (highPass.a1, highPass.a2, shelf);
-}
-
-const KWeighting::FromRest& KWeighting::sharedFromRest (const DirectBiquad<double>& highPass, const DirectBiquad<double>& shelf)
-{
-    return SegmentedSections::sharedFromRest (highPass.a1, highPass.a2, shelf);
-}
-
 // Built for AVX-512 and AVX2 as well, where a step is one instruction (no FMA, so the same
 // roundings on every machine).
 VANTOREL_VECTOR_CLONES

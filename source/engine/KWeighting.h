@@ -11,11 +11,7 @@
 // with sample-by-sample filtering to rounding: a relative 1e-10 of full scale and 1e-12.
 namespace KWeighting
 {
-using FromRest = SegmentedSections::FromRest;
-FromRest makeFromRest (const DirectBiquad<double>& highPass, const DirectBiquad<double>& shelf) noexcept;
-// The table for the meters' sections, shared by every meter in the process at the same rate
-// (SegmentedSections::sharedFromRest; for prepare(), not the audio thread).
-const FromRest& sharedFromRest (const DirectBiquad<double>& highPass, const DirectBiquad<double>& shelf);
+using FromRest = SegmentedSections::FromRest; // SegmentedSections::makeFromRest or sharedFromRest
 
 struct Channels
 {

@@ -18,7 +18,8 @@ void LoudnessMeter::prepare (double newSampleRate)
         highPass[ch].setCoefficients (highPassCoefficients->getRawCoefficients());
         shelf[ch].setCoefficients (shelfCoefficients->getRawCoefficients());
     }
-    fromRest = &KWeighting::sharedFromRest (highPass[0], shelf[0]);
+    // One table for every meter in the process at this rate.
+    fromRest = &SegmentedSections::sharedFromRest (highPass[0].a1, highPass[0].a2, shelf[0]);
 
     const int window = juce::jmax (1, static_cast<int> (sampleRate * windowSeconds));
     // As many segments as divide the window exactly (the limit at every usual rate); at a rate

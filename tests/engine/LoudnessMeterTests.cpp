@@ -197,7 +197,7 @@ TEST (LoudnessMeterTest, KWeightingMatchesSampleBySample)
                 return std::isfinite (x) ? static_cast<double> (x) : 0.0;
             };
 
-            const auto fromRest = KWeighting::makeFromRest (highPass[0], shelf[0]);
+            const auto fromRest = SegmentedSections::makeFromRest (highPass[0].a1, highPass[0].a2, shelf[0]);
             const double tolerance = segmented ? 1.0e-10 : 1.0e-12;
             const KWeighting::Channels sections { highPass, shelf, segmented ? &fromRest : nullptr };
             int start = 0;
