@@ -2,6 +2,7 @@
 #include "VectorClones.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 
@@ -27,6 +28,32 @@ void VectorOps::multiply (float* dest, const float* a, const float* b, int n) no
    #pragma omp simd
     for (int i = 0; i < n; ++i)
         dest[i] = a[i] * b[i];
+}
+
+// A float is NaN or infinite exactly when its exponent bits are all set. The first pass only
+// looks, so that a block of ordinary audio is read and never written.
+VANTOREL_VECTOR_CLONES
+bool VectorOps::silenceNonFinite (float* x, int n) noexcept
+{
+    constexpr std::uint32_t exponent = 0x7f800000u;
+    std::uint32_t found = 0;
+   #pragma omp simd reduction(| : found)
+    for (int i = 0; i < n; ++i)
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, x + i, sizeof bits);
+        found |= static_cast<std::uint32_t> ((bits & exponent) == exponent);
+    }
+    if (found == 0)
+        return false;
+    for (int i = 0; i < n; ++i)
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, x + i, sizeof bits);
+        if ((bits & exponent) == exponent)
+            x[i] = 0.0f;
+    }
+    return true;
 }
 
 VANTOREL_VECTOR_CLONES

@@ -10,6 +10,8 @@ void multiply (float* x, float by, int n) noexcept;                           //
 void multiply (float* dest, const float* a, const float* b, int n) noexcept;  // dest = a * b
 void copyWithMultiply (float* dest, const float* x, float by, int n) noexcept; // dest = x * by
 void addWithMultiply (float* dest, const float* x, float by, int n) noexcept;  // dest += x * by
+// Non-finite samples (NaN, infinities) become 0; says whether there were any.
+bool silenceNonFinite (float* x, int n) noexcept;
 
 // Two channels' peak magnitudes and sums of squares in one pass (NaNs are passed over by the
 // peaks), copying each channel on the way where copies[ch] is not null. The squares are summed in
