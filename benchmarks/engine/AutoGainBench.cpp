@@ -5,8 +5,8 @@
 
 namespace
 {
-// One second after a trigger: 0.76 s of measuring with updates every 50 ms, then holding, both
-// meters running throughout. The processed side is the programme 6 dB down. With 'gliding' the
+// One second after a trigger: measuring with an update every 50 ms, both meters running
+// throughout. The processed side is the programme 6 dB down. With 'gliding' the
 // correction is handed over per sample, as while the engine glides to a new amount.
 void autoGain (benchmark::State& state, bool gliding)
 {

@@ -1,21 +1,23 @@
 #include "AutoGain.h"
 
+#include <algorithm>
 #include <cmath>
 
 void AutoGain::prepare (double sampleRate, int maximumBlockSize)
 {
-    blockSize = maximumBlockSize;
     // Not cleared: the engine fills what measure() reads, and untouched pages cost no memory
     // while auto gain is off.
     outputWork.setSize (2, juce::jmax (1, maximumBlockSize), false, false, false);
-    // The meters hear at most a few seconds from a clear (a trigger clears them), so how finely
-    // the oldest segment leaves the window hardly matters: a third of the segments will do.
+    // Only each block's own K-weighted energy is read, never the 3-second window, so how finely
+    // the oldest segment leaves that window does not matter: a third of the segments will do.
     preMeter.segmentLimit = postMeter.segmentLimit = LoudnessMeter::maxSegments / 3;
     preMeter.prepare (sampleRate);
     postMeter.prepare (sampleRate);
-    limit = maximumCorrection;
-    window = static_cast<int> (0.76 * sampleRate);
-    period = juce::jmax (1, static_cast<int> (0.05 * sampleRate));
+    step = juce::jmax (1, static_cast<int> (stepSeconds * sampleRate));
+    binInput.assign (bins, 0.0);
+    binOutput.assign (bins, 0.0);
+    binCount.assign (bins, 0u);
+    forget();
 }
 
 void AutoGain::release()
@@ -25,15 +27,45 @@ void AutoGain::release()
     outputWork.setSize (0, 0);
 }
 
-// The meter's window holds everything heard since the trigger (it is cleared then, and a window
-// is 3 s long): its sum is the K-weighted energy of the measured stretch, so the difference of
-// two levels is the difference of their loudness over exactly that stretch.
-double AutoGain::levelDb (const LoudnessMeter& meter, int numChannels) noexcept
+void AutoGain::forget() noexcept
 {
-    double sum = 0.0;
-    for (int ch = 0; ch < numChannels; ++ch)
-        sum += meter.getRunningSum (ch);
-    return sum > 0.0 ? std::max (-192.0, 10.0 * std::log10 (sum)) : -192.0;
+    preMeter.clear();
+    postMeter.clear();
+    std::fill (binInput.begin(), binInput.end(), 0.0);
+    std::fill (binOutput.begin(), binOutput.end(), 0.0);
+    std::fill (binCount.begin(), binCount.end(), 0u);
+    std::fill (std::begin (stepInput), std::end (stepInput), 0.0);
+    std::fill (std::begin (stepOutput), std::end (stepOutput), 0.0);
+    std::fill (std::begin (stepLength), std::end (stepLength), 0);
+    stepIndex = stepsHeard = 0;
+    fillingInput = fillingOutput = 0.0;
+    filling = 0;
+    gatedBlocks = 0;
+}
+
+void AutoGain::retrigger() noexcept
+{
+    forget();
+    measuringNow = true;
+}
+
+void AutoGain::restore (float dB, bool wasSettled) noexcept
+{
+    amount = static_cast<float> (juce::jlimit (-maximumCorrection, maximumCorrection, static_cast<double> (dB)));
+    forget();
+    measuringNow = ! wasSettled;
+}
+
+void AutoGain::switchOff() noexcept
+{
+    active = false;
+    amount = 0.0f;
+    measuringNow = false;
+}
+
+int AutoGain::binOf (double lufs) noexcept
+{
+    return juce::jlimit (0, bins - 1, static_cast<int> (std::floor ((lufs - gateLufs) / binLu)));
 }
 
 void AutoGain::measureInput (const float* const* channels, int numChannels, int n) noexcept
@@ -46,7 +78,7 @@ void AutoGain::measureInput (const float* const* channels, int numChannels, int 
 void AutoGain::measure (int numChannels, int n, const float* appliedFactors, float appliedFactor) noexcept
 {
     const int channels = juce::jmin (numChannels, 2);
-    if (channels < 1 || n <= 0)
+    if (channels < 1 || n <= 0 || binCount.empty())
         return;
 
     // The processed copy as it was before the correction: the K-weighting is linear, so scaling
@@ -62,41 +94,69 @@ void AutoGain::measure (int numChannels, int n, const float* appliedFactors, flo
         else if (! juce::exactlyEqual (appliedFactor, 1.0f) && appliedFactor > 0.0f)
             juce::FloatVectorOperations::multiply (y, 1.0 / static_cast<double> (appliedFactor), n);
     }
-
     postMeter.processMeanSquare (outputWork, channels, n);
-    const double diff = levelDb (postMeter, channels) - levelDb (preMeter, channels);
 
-    if (! active)
+    if (! active || ! measuringNow)
         return;
 
-    const double blockLoudness = 10.0 * std::log10 (juce::jmax (preMeter.getLastBlockMeanSquare(), 1.0e-20)) - 0.691;
-    if (blockLoudness < gateLufs)
-    {
-        // Silence before the measurement has begun: keep the meters empty, so that it starts
-        // with the music exactly as it would have without the silence.
-        if (remaining == static_cast<unsigned int> (window))
-        {
-            preMeter.clear();
-            postMeter.clear();
-        }
+    fillingInput += preMeter.getLastBlockMeanSquare() * n;
+    fillingOutput += postMeter.getLastBlockMeanSquare() * n;
+    filling += n;
+    if (filling >= step)
+        closeStep();
+}
+
+// A step ends a gating block: the last eight steps (fewer just after a trigger, so that the
+// first update comes 50 ms in).
+void AutoGain::closeStep() noexcept
+{
+    stepInput[stepIndex] = fillingInput;
+    stepOutput[stepIndex] = fillingOutput;
+    stepLength[stepIndex] = filling;
+    stepIndex = (stepIndex + 1) % stepsPerBlock;
+    stepsHeard = juce::jmin (stepsHeard + 1, stepsPerBlock);
+    fillingInput = fillingOutput = 0.0;
+    filling = 0;
+
+    double in = 0.0, out = 0.0;
+    int length = 0;
+    for (int s = 0; s < stepsPerBlock; ++s)
+        in += stepInput[s], out += stepOutput[s], length += stepLength[s];
+    const double inMeanSquare = in / length, outMeanSquare = out / length;
+    const double loudness = -0.691 + 10.0 * std::log10 (juce::jmax (inMeanSquare, 1.0e-30));
+    if (loudness < gateLufs)
         return;
-    }
 
-    if (updateDue)
-    {
-        amount = static_cast<float> (juce::jlimit (-limit, limit, -diff));
-        updateDue = false;
-    }
+    const int bin = binOf (loudness);
+    binInput[(size_t) bin] += inMeanSquare;
+    binOutput[(size_t) bin] += outMeanSquare;
+    ++binCount[(size_t) bin];
+    update();
+}
 
-    const auto blockLength = static_cast<unsigned int> (n);
-    if (remaining > blockLength)
+void AutoGain::update() noexcept
+{
+    double in = 0.0;
+    std::uint32_t count = 0;
+    for (int b = 0; b < bins; ++b)
+        in += binInput[(size_t) b], count += binCount[(size_t) b];
+    if (count == 0)
+        return;
+
+    const double relativeGate = -0.691 + 10.0 * std::log10 (in / count) - relativeGateLu;
+    double gatedIn = 0.0, gatedOut = 0.0;
+    gatedBlocks = 0;
+    for (int b = binOf (relativeGate); b < bins; ++b)
     {
-        updateDue = (remaining % static_cast<unsigned int> (period)) < blockLength;
-        remaining -= blockLength;
+        gatedIn += binInput[(size_t) b];
+        gatedOut += binOutput[(size_t) b];
+        gatedBlocks += binCount[(size_t) b];
     }
-    else if (remaining != 0)
-    {
-        updateDue = true;
-        remaining = 0;
-    }
+    if (gatedIn <= 0.0)
+        return;
+
+    const double loss = gatedOut > 0.0 ? 10.0 * std::log10 (gatedIn / gatedOut) : maximumCorrection;
+    amount = static_cast<float> (juce::jlimit (-maximumCorrection, maximumCorrection, loss));
+    if (programmeSeconds() >= settleSeconds)
+        measuringNow = false;
 }

@@ -2,65 +2,79 @@
 
 #include "LoudnessMeter.h"
 
-// Keeps the processed signal as loud as the input: after a trigger it measures both for 0.76 s,
-// updating its correction about every 50 ms, then holds the correction until the next trigger.
+#include <cstdint>
+#include <vector>
+
+// Keeps the processed signal as loud as the input. After a trigger it measures both, K-weighted,
+// as EBU R128 measures integrated loudness: 400 ms blocks moved 50 ms at a time, blocks below
+// -70 LUFS left out, then blocks more than 10 LU below the level of what was kept left out too.
+// The correction is the difference of the two over the same blocks, updated every 50 ms, and
+// is held once enough programme has passed both gates. The relative gate is what lets room tone,
+// a count-in or the start of a fade count for nothing once the music is heard.
 // The processed side is measured without the correction in force, so each update finds the whole
-// loss, not what is left of it. Blocks of near silence (below -70 LUFS, the absolute gate of
-// EBU R128) neither update the correction nor use up the measuring time.
-// Runs on the audio thread only; triggers and the switch-off arrive as flags at block start.
+// loss, not what is left of it. Runs on the audio thread only; triggers and the switch-off arrive
+// as flags at block start.
 class AutoGain
 {
 public:
     LoudnessMeter preMeter, postMeter;
     juce::AudioBuffer<double> outputWork; // the processed block, filled by the engine, measured in place
 
-    int blockSize = 0;
     bool active = false;
-    bool updateDue = false;
-    float amount = 0.0f;          // dB, the correction in force
+    float amount = 0.0f; // dB, the correction in force
     static constexpr double maximumCorrection = 24.0; // dB, either way
-    double limit = maximumCorrection;
-    unsigned int remaining = 0;   // samples left in the measuring window
-    int window = 0;               // samples, 0.76 s
-    int period = 0;               // samples, 50 ms
+    static constexpr double gateLufs = -70.0;          // absolute gate
+    static constexpr double relativeGateLu = 10.0;     // below the level of what passed the absolute gate
+    static constexpr double stepSeconds = 0.05;        // blocks move, and the correction updates, this often
+    static constexpr int stepsPerBlock = 8;            // 400 ms blocks
+    static constexpr double settleSeconds = 6.0;       // programme heard before the correction is held
 
     void prepare (double sampleRate, int maximumBlockSize);
     void release();
-    static constexpr double gateLufs = -70.0;
 
-    // A fresh measurement: both meters start empty, so that they hear the same stretch of audio.
-    void retrigger() noexcept
-    {
-        preMeter.clear();
-        postMeter.clear();
-        remaining = static_cast<unsigned int> (window);
-        updateDue = true;
-    }
-    // A correction measured earlier (a reopened session): held as it is, no measurement pending.
-    void restore (float dB) noexcept
-    {
-        amount = static_cast<float> (juce::jlimit (-limit, limit, static_cast<double> (dB)));
-        remaining = 0;
-        updateDue = false;
-    }
-    void switchOff() noexcept
-    {
-        active = false;
-        amount = 0.0f;
-    }
+    // A fresh measurement; the correction in force stays until the first update.
+    void retrigger() noexcept;
+    // A correction saved earlier (a reopened session): held as it is when it was settled, else
+    // kept until a fresh measurement has something to say.
+    void restore (float dB, bool wasSettled) noexcept;
+    void switchOff() noexcept;
 
-    // Whether the block about to be processed is measured. Once the window is over and its last
-    // update made, the meters' contents matter to nothing until the next trigger clears them, so
-    // a held correction costs no measuring at all.
-    bool measuring() const noexcept { return remaining != 0 || updateDue; }
+    // Whether the block about to be processed is measured: from a trigger until the correction is
+    // held. A held correction costs no measuring at all.
+    bool measuring() const noexcept { return measuringNow; }
+    // Seconds of programme that passed both gates since the trigger.
+    double programmeSeconds() const noexcept { return gatedBlocks * stepSeconds; }
+    int getStepSamples() const noexcept { return step; }
 
-    // Measures the block as it enters the dynamics (read in place: nothing is copied).
+    // Measures the block as it enters the plug-in (read in place: nothing is copied).
     void measureInput (const float* const* channels, int numChannels, int n) noexcept;
     // Measures the processed copy in outputWork (after the gain stage, which applied the
     // correction as a factor: per sample while it glided, else the one given) and updates the
-    // amount while the window runs. Follows measureInput() on the same block.
+    // amount. Follows measureInput() on the same block.
     void measure (int numChannels, int n, const float* appliedFactors, float appliedFactor) noexcept;
 
 private:
-    static double levelDb (const LoudnessMeter& meter, int numChannels) noexcept;
+    void closeStep() noexcept;
+    void update() noexcept;
+    void forget() noexcept;
+    static int binOf (double lufs) noexcept;
+
+    // Gating blocks by their input loudness, in quarter-LU bins from the absolute gate up: how many,
+    // and their input and output mean squares summed. The relative gate is then a bin index.
+    static constexpr double binLu = 0.25;
+    static constexpr int bins = 320; // -70 .. +10 LUFS; louder blocks share the top bin
+    std::vector<double> binInput, binOutput;
+    std::vector<std::uint32_t> binCount;
+
+    // The last steps' energies (sums of K-weighted squares) and lengths, a ring, and the step
+    // being filled.
+    double stepInput[stepsPerBlock] {}, stepOutput[stepsPerBlock] {};
+    int stepLength[stepsPerBlock] {};
+    int stepIndex = 0, stepsHeard = 0;
+    double fillingInput = 0.0, fillingOutput = 0.0;
+    int filling = 0;
+    int step = 1; // samples
+
+    std::uint32_t gatedBlocks = 0;
+    bool measuringNow = false;
 };

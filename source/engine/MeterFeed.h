@@ -18,6 +18,7 @@ struct MeterFeed
     std::atomic<float> gainIncrease { 1.0f };        // largest upward static gain
     std::atomic<float> loudness { -72.0f };          // LUFS, smoothed short-term
     std::atomic<float> autoGainAmount { 0.0f };      // dB, the correction in force
+    std::atomic<bool> autoGainSettled { true };      // the correction is held, not being measured
 
     WaveformHistory waveform;
 

@@ -32,6 +32,7 @@ struct PendingSettings
     std::atomic<bool> autoGainOn {};
     std::atomic<bool> bypassed {};
     std::atomic<float> restoredAutoGain {};
+    std::atomic<bool> restoredAutoGainSettled { true };
 
     std::atomic<float> downwardThreshold {};
     std::atomic<float> range {};

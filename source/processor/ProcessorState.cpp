@@ -16,6 +16,9 @@ void VantorelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     xml->setAttribute ("darkTheme", darkTheme ? 1 : 0);
     // The auto-gain correction in force, so that a reopened session sounds as it was saved.
     xml->setAttribute ("autoGainAmount", juce::String (engine.feed.autoGainAmount.load(), 3));
+    // Saved before its measurement settled, it is measured again when the session reopens.
+    if (! engine.feed.autoGainSettled.load())
+        xml->setAttribute ("autoGainSettled", 0);
     copyXmlToBinary (*xml, destData);
 }
 
@@ -38,7 +41,7 @@ void VantorelAudioProcessor::setStateInformation (const void* data, int sizeInBy
     // and the saved correction is taken up after that request.
     if (const double amount = xml->getDoubleAttribute ("autoGainAmount", std::nan (""));
         std::isfinite (amount) && rawValue (ParamIDs::autoGain) > 0.5f)
-        engine.restoreAutoGain (static_cast<float> (amount));
+        engine.restoreAutoGain (static_cast<float> (amount), xml->getBoolAttribute ("autoGainSettled", true));
 
     latencyMayHaveChanged();
 }
