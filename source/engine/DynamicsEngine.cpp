@@ -59,6 +59,10 @@ void DynamicsEngine::prepare (double newSampleRate, int newMaximumBlockSize)
     upwardDetector.mode = detector.mode;
     upwardDetector.ringFitsWindows = true;
     upwardDetector.prepare (sampleRate, maximumBlockSize);
+    floorDetector.mode = LevelDetector::rms;
+    floorDetector.rmsWindow = UpwardEnvelope::floorWindowMs;
+    floorDetector.ringFitsWindows = true;
+    floorDetector.prepare (sampleRate, maximumBlockSize);
 
     ballistics.sampleRate = sampleRate;
     ballistics.reset();
@@ -108,6 +112,8 @@ void DynamicsEngine::prepare (double newSampleRate, int newMaximumBlockSize)
     mixStage.setBypassFade (juce::jmax (1, static_cast<int> (bypassFadeSeconds * sampleRate)));
     mixStage.setBypassed (settings.bypassed.load(), true);
     wetPathIdle = mixStage.isFullyBypassed();
+    startingFresh = true;
+    primingRemaining = 0;
     lastStageGain = 1.0f;
 
     sidechain.setSize (1, maximumBlockSize, false, false, false);
@@ -176,6 +182,11 @@ void DynamicsEngine::process (float* const* channels, int numChannels, int numSa
         applyPendingSettings (changes);
 
     const int k = juce::jmin (numChannels, 2);
+    // A NaN or infinity is no sound: taken as silence on every path (the clipper would turn a NaN
+    // into full scale, the oversampler's filters would spread it, the host would get it back).
+    for (int ch = 0; ch < k; ++ch)
+        VectorOps::silenceNonFinite (channels[ch], numSamples);
+
     float* chunk[2] = {};
 
     for (int start = 0; start < numSamples; start += maximumBlockSize)
@@ -204,14 +215,23 @@ void DynamicsEngine::processChunk (float* const* channels, int k, int n) noexcep
     autoGainOn = settings.autoGainOn.load (std::memory_order_relaxed);
     autoGain.active = autoGainOn;
     mixStage.setMixTarget (settings.mix.load (std::memory_order_relaxed));
-    mixStage.setBypassed (settings.bypassed.load (std::memory_order_relaxed));
+    const bool bypassWanted = settings.bypassed.load (std::memory_order_relaxed);
+    // Leaving a bypass with the oversampler on: its filters start from rest, so the processed
+    // path runs unheard until they have filled, and only then does the crossfade begin.
+    if (! bypassWanted && wetPathIdle && ! startingFresh && oversamplers.activeChoice > 0 && primingRemaining == 0)
+        primingRemaining = 2 * juce::jmax (1, oversamplers.latencyFor (oversamplers.activeChoice));
+    // The first block after a start or a stop of the transport takes the bypass state as it is:
+    // there is nothing before it to fade from.
+    mixStage.setBypassed (bypassWanted || primingRemaining > 0, startingFresh);
+    startingFresh = false;
     updateGainGlides (n);
 
-    if (mixStage.isFullyBypassed())
+    if (mixStage.isFullyBypassed() && primingRemaining == 0)
     {
         processBypassed (channels, k, n);
         return;
     }
+    primingRemaining = juce::jmax (0, primingRemaining - n);
     if (wetPathIdle)
     {
         // Leaving bypass: the oversampler must not replay what it held from before.
@@ -234,6 +254,12 @@ void DynamicsEngine::processChunk (float* const* channels, int k, int n) noexcep
         mixStage.storeDry (channels, k, n);
         dryDelay.process (mixStage.dry.getArrayOfWritePointers(), k, n);
     }
+    // Auto gain compares the output with the signal as it enters the plug-in, before INPUT: a
+    // bypass comparison is only fair against that.
+    const bool autoGainMeasures = autoGainOn && autoGain.measuring();
+    if (autoGainMeasures)
+        autoGain.measureInput (channels, k, n);
+
     if (inputGliding)
         for (int ch = 0; ch < k; ++ch)
             VectorOps::multiply (channels[ch], inputGains.getReadPointer (0), n);
@@ -241,11 +267,8 @@ void DynamicsEngine::processChunk (float* const* channels, int k, int n) noexcep
         for (int ch = 0; ch < k; ++ch)
             VectorOps::multiply (channels[ch], inputGain, n);
 
-    // 11.-13. Input levels; a copy for the level history; auto gain hears the input as it is.
+    // 11.-12. Input levels; a copy for the level history.
     publishLevels (channels, k, n, feed.inputPeak, feed.inputRms, waveformInput.getArrayOfWritePointers());
-    const bool autoGainMeasures = autoGainOn && autoGain.measuring();
-    if (autoGainMeasures)
-        autoGain.measureInput (channels, k, n);
 
     // 14.-15. Gain stage (envelope, makeup and auto gain), at the base rate or oversampled.
     applyGainStage (channels, k, n);
@@ -257,7 +280,10 @@ void DynamicsEngine::processChunk (float* const* channels, int k, int n) noexcep
         autoGain.measure (k, n, autoGainGliding ? autoGainFactors.getReadPointer (0) : nullptr, autoGainGlide.getCurrentValue());
     }
     if (autoGainOn)
+    {
         feed.autoGainAmount.store (autoGain.amount, std::memory_order_relaxed);
+        feed.autoGainSettled.store (! autoGain.measuring(), std::memory_order_relaxed);
+    }
 
     // 17. Mix with the dry copy (and the bypass crossfade, while one runs).
     mixStage.mixInto (channels, k, n);

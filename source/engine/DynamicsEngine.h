@@ -47,8 +47,9 @@ public:
     void setClipMode (int choice) noexcept; // 0 off, 1 soft, 2 hard
     void setAutoGain (bool on) noexcept;
     void retriggerAutoGain() noexcept { settings.raise (PendingSettings::autoGainRetrigger); }
-    // Holds a correction measured earlier instead of measuring again (a reopened session).
-    void restoreAutoGain (float dB) noexcept;
+    // Takes up a correction measured earlier (a reopened session): held as it is if its
+    // measurement had settled, else kept until a fresh measurement replaces it.
+    void restoreAutoGain (float dB, bool settled = true) noexcept;
     // Bypass keeps the latency: the output becomes the input delayed by the reported latency,
     // crossfaded over bypassFadeSeconds either way.
     void setBypassed (bool shouldBeBypassed) noexcept { settings.bypassed.store (shouldBeBypassed, std::memory_order_relaxed); }
@@ -108,6 +109,7 @@ public:
     // The upward decision's own side-chain filter (no LF bias) and detector (the same mode).
     SidechainFilter upwardFilter;
     LevelDetector upwardDetector;
+    LevelDetector floorDetector; // RMS of the same side-chain, for the floor whatever the mode
     PeakWindow peakWindow; // the loudest sample over the lookahead window, for the boost ceiling
     GainComputer upward, downward;
     GainBallistics ballistics; // the downward envelope; its timing is shared by the upward one
@@ -140,7 +142,7 @@ private:
     void applyGainStage (float* const* channels, int numChannels, int numSamples) noexcept;
     const float* stageEnvelope (int numSamples, float& outputFactor) noexcept;
     void gainStage (float* const* channels, int numChannels, const float* envelope, float outputFactor,
-                    int offset, int length, int blockLength, Oversampler* os) noexcept;
+                    int offset, int length, Oversampler* os) noexcept;
     void clip (float* const* channels, int numChannels, int numSamples, int factor) noexcept;
     // Measures the channels' levels for the meters and, given 'copies', copies the channels there
     // on the same pass.
@@ -151,7 +153,15 @@ private:
     void meterGathered() noexcept;
     void meterLoudness (const float* const* channels, int numChannels, int numSamples) noexcept;
     static void copySanitised (const float* const* channels, int numChannels, int numSamples, juce::AudioBuffer<double>& dest) noexcept;
+    // The settings of both curves and the floor, as one value that can glide.
+    struct CurveShape
+    {
+        float target, downRatio, downKnee, lowerThreshold, upRatio, upKnee, floorDb;
+    };
     void applyCurves() noexcept;
+    CurveShape curveNow() const noexcept;
+    void setCurves (const CurveShape&) noexcept;
+    void applyCurvesAndCeilings (int offset, int n, float kneeTopAfter, float floorAfter) noexcept;
     void applyBallistics() noexcept;
 
     PendingSettings settings;
@@ -167,10 +177,9 @@ private:
     bool clipperOn = false;
     int clipperMode = 1;
     bool autoGainOn = false;
-    float range = 12.0f;
     // The curves' levels as gains, worked out when the curves change: the top of the upward knee
-    // and the downward target.
-    float kneeTopGain = 1.0f, targetGain = 1.0f;
+    // and the floor.
+    float kneeTopGain = 1.0f, floorGain = 1.0e-3f;
 
     std::atomic<int> oversamplerLatency[OversamplingSet::numChoices] {};
 
@@ -179,7 +188,7 @@ private:
     // The upward decision's working rows: its level, the loudest sample (then, in its place, the
     // ceiling), the gate.
     juce::AudioBuffer<float> upwardWork;
-    enum { levelChannel, peakChannel, gateChannel, upwardWorkChannels };
+    enum { levelChannel, peakChannel, gateChannel, floorChannel, upwardWorkChannels };
     juce::AudioBuffer<float> stageGain; // envelope x output gain at the base rate (oversampled: in the oversampler)
     juce::AudioBuffer<float> waveformInput;
 
@@ -194,6 +203,10 @@ private:
     int clipShape = -1, clipPrevious = -1;
     int clipFadeRemaining = 0, clipFadeSamples = 1; // base-rate samples
 
+    CurveShape curveFrom {}, curveTo {};
+    int curveGlideRemaining = 0, curveGlideLength = 1;
+    static constexpr int curvePieceSamples = 32;
+
     float smoothedLoudness = -72.0f;
     // Short blocks gathered for the loudness meter (publishLoudness).
     static constexpr int loudnessGatherSamples = 256;
@@ -204,4 +217,6 @@ private:
     float loudnessCoefficient = 0.0f;
     float lastStageGain = 1.0f; // the gain stage's last gain, to refill an oversampler's control delay
     bool wetPathIdle = false;   // fully bypassed: the oversampler and the meters are not fed
+    bool startingFresh = true;  // no block since prepare() or a stop of the transport
+    int primingRemaining = 0;   // samples the processed path runs unheard after a bypass
 };

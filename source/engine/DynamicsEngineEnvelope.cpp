@@ -3,6 +3,8 @@
 #include "VectorClones.h"
 #include "VectorOps.h"
 
+#include <algorithm>
+
 // The side-chain and the gain envelope: steps 2 to 7 of a block.
 
 VANTOREL_VECTOR_CLONES
@@ -80,18 +82,24 @@ void DynamicsEngine::buildSidechain (float* const* channels, int k, int n) noexc
 }
 
 // Per sample: the largest boost allowed (by the detected level and by the lookahead window's
-// peak; ceilings may be peaks), and the gate's target from the level in dB (in place). Two
-// divisions a sample, so built for AVX2 as well.
+// peak; ceilings may be peaks), the largest applied by the floor (at most 1 dB per dB above it;
+// caps may be the floor's levels), and the gate's target from the floor's level. Two divisions a
+// sample, so built for AVX2 as well.
+// While the curves glide, the knee's top and the floor move along a line from sample to sample
+// (steps of 0: they stand still), so that no ceiling steps.
 VANTOREL_VECTOR_CLONES
-static void ceilingsAndGates (const float* levelUp, const float* peaks, float kneeTop, float target,
-                              const UpwardEnvelope& envelope, float* ceilings, float* gates, int n) noexcept
+static void ceilingsAndGates (const float* levelUp, const float* peaks, const float* floorLevels, float kneeTop, float kneeTopStep,
+                              float aboveFloor, float aboveFloorStep, float* ceilings, float* floorCaps, float* gates, int n) noexcept
 {
     for (int i = 0; i < n; ++i)
     {
-        const float byLevel = levelUp[i] > 0.0f ? kneeTop / levelUp[i] : 1.0e30f;
-        const float byPeak = peaks[i] > 0.0f ? target / peaks[i] : 1.0e30f;
+        const float top = kneeTop + kneeTopStep * static_cast<float> (i);
+        const float byLevel = levelUp[i] > 0.0f ? top / levelUp[i] : 1.0e30f;
+        const float byPeak = peaks[i] > 0.0f ? top / peaks[i] : 1.0e30f;
         ceilings[i] = juce::jmax (1.0f, juce::jmin (byLevel, byPeak));
-        gates[i] = envelope.gateFor (gates[i]);
+        const float overFloor = floorLevels[i] * (aboveFloor + aboveFloorStep * static_cast<float> (i));
+        gates[i] = overFloor > 1.0f ? 1.0f : 0.0f;
+        floorCaps[i] = juce::jmax (1.0f, overFloor);
     }
 }
 
@@ -107,23 +115,61 @@ void DynamicsEngine::computeGainEnvelope (int n) noexcept
     float* const levelUp = upwardWork.getWritePointer (levelChannel);
     float* const peaks = upwardWork.getWritePointer (peakChannel);
     float* const gates = upwardWork.getWritePointer (gateChannel);
+    float* const floorLevels = upwardWork.getWritePointer (floorChannel);
     float* const ceilings = peaks; // each sample's ceiling replaces its peak
 
     SidechainFilter::processPair (sidechainFilter, sc, upwardFilter, levelUp, n);
+    std::copy (levelUp, levelUp + n, floorLevels);
     {
         FlushDenormals noDenormals;
         LevelDetector::processPair (detector, sc, upwardDetector, levelUp, n);
+        floorDetector.process (floorLevels, n);
     }
     peakWindow.process (peaks, peaks, n);
 
-    downward.processDownward (sc, down, n);
-    // The dB level matters to the gate only up to where it is fully open.
-    upward.processUpward (levelUp, up, gates, n, upwardEnvelope.floorDb + UpwardEnvelope::floorWidthDb);
+    if (curveGlideRemaining <= 0)
+        applyCurvesAndCeilings (0, n, kneeTopGain, floorGain);
+    else
+        for (int done = 0; done < n; done += curvePieceSamples)
+        {
+            // The curves as they stand at the piece's start; the ceilings' levels move on to
+            // where they stand at its end.
+            const int length = juce::jmin (curvePieceSamples, n - done);
+            setCurves (curveNow());
+            curveGlideRemaining = juce::jmax (0, curveGlideRemaining - length);
+            const auto next = curveNow();
+            applyCurvesAndCeilings (done, length, juce::Decibels::decibelsToGain (next.lowerThreshold + next.upKnee * 0.5f, -1000.0f),
+                                    juce::Decibels::decibelsToGain (next.floorDb, -1000.0f));
+            if (curveGlideRemaining == 0)
+                setCurves (curveTo);
+        }
 
-    // The boost never lifts the detected level above the top of the upward knee, nor any sample
-    // of the lookahead window above the target.
-    ceilingsAndGates (levelUp, peaks, kneeTopGain, targetGain, upwardEnvelope, ceilings, gates, n);
-
-    upwardEnvelope.processAlongside (ballistics, down, up, gates, ceilings, n);
+    upwardEnvelope.processAlongside (ballistics, down, up, gates, ceilings, floorLevels, n); // the floor's caps by now
     VectorOps::multiply (sc, up, down, n);
+}
+
+// Samples [offset, offset + n) of the block: both curves' static gains, and the boost's
+// ceilings and gate, with the knee's top and the floor moving from where they stand to the
+// levels given (as gains) over the n samples.
+void DynamicsEngine::applyCurvesAndCeilings (int offset, int n, float kneeTopAfter, float floorAfter) noexcept
+{
+    const float* const sc = sidechain.getReadPointer (0, offset);
+    float* const up = upwardGain.getWritePointer (0, offset);
+    float* const down = downwardGain.getWritePointer (0, offset);
+    const float* const levelUp = upwardWork.getReadPointer (levelChannel, offset);
+    float* const ceilings = upwardWork.getWritePointer (peakChannel, offset); // each sample's ceiling replaces its peak
+    float* const gates = upwardWork.getWritePointer (gateChannel, offset);
+    float* const floorLevels = upwardWork.getWritePointer (floorChannel, offset); // then the floor's caps in their place
+
+    downward.processDownward (sc, down, n);
+    upward.processUpward (levelUp, up, gates, n, GainComputer::silenceDb); // the dB levels go unused
+
+    // The boost never lifts the detected level, nor any sample of the lookahead window, above the
+    // top of the upward knee, nor is it applied by more than the level lies above the floor. A detector that
+    // averages (RMS, LOUD) reads a hit late and low; the window's peaks do not, so a hit louder
+    // than the knee's top is not lifted at all, in any mode.
+    const float step = 1.0f / static_cast<float> (n);
+    const float aboveFloor = 1.0f / floorGain;
+    ceilingsAndGates (levelUp, ceilings, floorLevels, kneeTopGain, (kneeTopAfter - kneeTopGain) * step, aboveFloor,
+                      (1.0f / floorAfter - aboveFloor) * step, ceilings, floorLevels, gates, n);
 }

@@ -63,7 +63,7 @@ void DynamicsEngine::applyGainStage (float* const* channels, int k, int n) noexc
     if (choice == 0)
     {
         const float* envelope = stageEnvelope (n, outputFactor);
-        gainStage (channels, k, envelope, outputFactor, 0, n, n, nullptr);
+        gainStage (channels, k, envelope, outputFactor, 0, n, nullptr);
         return;
     }
 
@@ -79,7 +79,7 @@ void DynamicsEngine::applyGainStage (float* const* channels, int k, int n) noexc
         const int length = juce::jmin (Oversampler::piece, n - done);
         float* piece[2] = { channels[0] + done, channels[k > 1 ? 1 : 0] + done };
         float* const* up = os->processUp (piece, k, length);
-        gainStage (up, k, envelope, outputFactor, done, length, n, os);
+        gainStage (up, k, envelope, outputFactor, done, length, os);
         os->processDown (piece, k, length);
     }
 
@@ -100,12 +100,14 @@ void DynamicsEngine::applyGainStage (float* const* channels, int k, int n) noexc
     }
 }
 
-// The envelope at 'factor' times the rate, each base-rate value joined linearly to the next (the
-// block's last one held), times the output factor. The factor is known when compiled, so each
-// base-rate sample's values fill whole vector lanes (0: any other factor, given at run time).
+// The envelope (times the output factor) at 'factor' times the rate: each base-rate value
+// reached from the one before along a line, on the last of its own samples. The value before
+// the first is the last one applied, so the gains do not depend on where blocks begin. The factor
+// is known when compiled, so each base-rate sample's values fill whole vector lanes (0: any
+// other factor, given at run time).
 template <int fixedFactor>
-VANTOREL_VECTOR_CLONES static void interpolateGains (const float* envelope, int offset, int length, int blockLength,
-                                                     float outputFactor, float* gain, int anyFactor = 0) noexcept
+VANTOREL_VECTOR_CLONES static void interpolateGains (const float* envelope, int length, float outputFactor, float before,
+                                                     float* gain, int anyFactor = 0) noexcept
 {
     const int factor = fixedFactor > 0 ? fixedFactor : anyFactor;
     const float inverseFactor = 1.0f / static_cast<float> (factor);
@@ -113,23 +115,21 @@ VANTOREL_VECTOR_CLONES static void interpolateGains (const float* envelope, int 
     {
         for (int f = 0; f < factor; ++f)
         {
-            const float t = static_cast<float> (f) * inverseFactor;
-            gain[i * factor + f] = (g0 + (g1 - g0) * t) * outputFactor;
+            const float t = static_cast<float> (f + 1) * inverseFactor;
+            gain[i * factor + f] = g0 + (g1 - g0) * t;
         }
     };
-    // Every sample but the block's last has its next one in the block: that loop needs no bound.
-    const int inside = juce::jlimit (0, length, blockLength - 1 - offset);
-    for (int i = 0; i < inside; ++i)
-        fill (i, envelope[offset + i], envelope[offset + i + 1]);
-    for (int i = inside; i < length; ++i)
-        fill (i, envelope[offset + i], envelope[juce::jmin (offset + i + 1, blockLength - 1)]);
+    if (length > 0)
+        fill (0, before, envelope[0] * outputFactor);
+    for (int i = 1; i < length; ++i)
+        fill (i, envelope[i - 1] * outputFactor, envelope[i] * outputFactor);
 }
 
-// Samples [offset, offset + length) of a block of blockLength base-rate samples, in 'channels'
+// Samples [offset, offset + length) of a block of base-rate samples, in 'channels'
 // at this stage's rate: the envelope linearly interpolated between base-rate values when
-// oversampled, the block's last value held (nothing is known of the next block).
+// oversampled.
 void DynamicsEngine::gainStage (float* const* channels, int k, const float* envelope, float outputFactor,
-                                int offset, int length, int blockLength, Oversampler* os) noexcept
+                                int offset, int length, Oversampler* os) noexcept
 {
     const int factor = os != nullptr ? os->getFactor() : 1;
     const int m = length * factor;
@@ -147,14 +147,15 @@ void DynamicsEngine::gainStage (float* const* channels, int k, const float* enve
         // audio, and the gain computed for it meets the samples it was computed for at every
         // factor.
         float* gain = os->controlInput();
+        const float* e = envelope + offset;
         switch (factor)
         {
-            case 2: interpolateGains<2> (envelope, offset, length, blockLength, outputFactor, gain); break;
-            case 4: interpolateGains<4> (envelope, offset, length, blockLength, outputFactor, gain); break;
-            case 8: interpolateGains<8> (envelope, offset, length, blockLength, outputFactor, gain); break;
-            default: interpolateGains<0> (envelope, offset, length, blockLength, outputFactor, gain, factor); break;
+            case 2: interpolateGains<2> (e, length, outputFactor, lastStageGain, gain); break;
+            case 4: interpolateGains<4> (e, length, outputFactor, lastStageGain, gain); break;
+            case 8: interpolateGains<8> (e, length, outputFactor, lastStageGain, gain); break;
+            default: interpolateGains<0> (e, length, outputFactor, lastStageGain, gain, factor); break;
         }
-        lastStageGain = gain[m - 1];
+        lastStageGain = e[length - 1] * outputFactor; // as the next piece computes it, to the bit
         const float* delayed = os->controlDelayed();
         for (int ch = 0; ch < k; ++ch)
             VectorOps::multiply (channels[ch], delayed, m);

@@ -52,11 +52,13 @@ void DynamicsEngine::setAutoGain (bool on) noexcept
     settings.raise (on ? PendingSettings::autoGainRetrigger : PendingSettings::autoGainReset);
 }
 
-void DynamicsEngine::restoreAutoGain (float dB) noexcept
+void DynamicsEngine::restoreAutoGain (float dB, bool settled) noexcept
 {
     constexpr auto most = static_cast<float> (AutoGain::maximumCorrection);
     const float amount = juce::jlimit (-most, most, dB);
     settings.restoredAutoGain.store (amount);
+    settings.restoredAutoGainSettled.store (settled);
+    feed.autoGainSettled.store (settled, std::memory_order_relaxed);
     settings.raise (PendingSettings::autoGainRestored);
     feed.autoGainAmount.store (amount, std::memory_order_relaxed); // saved again as it was restored
 }
@@ -139,20 +141,57 @@ void DynamicsEngine::setOversampling (int choiceIndex) noexcept
     settings.raise (PendingSettings::oversamplingChanged | PendingSettings::lookaheadChanged);
 }
 
+// A change of the curves glides (computeGainEnvelope steps it every curvePieceSamples), so that
+// neither the curves nor the boost's ceilings jump: a boost held by a ceiling would otherwise be
+// withdrawn within a sample. The glide takes gainGlideSeconds, or longer for a level that moves
+// further than the makeup's glide moves in that time (6 dB), so that the boost never moves
+// faster than makeup does. A fresh start takes them as they are.
 void DynamicsEngine::applyCurves() noexcept
 {
-    range = settings.range.load();
-    downward.threshold = settings.downwardThreshold.load();
-    downward.ratio = settings.downwardRatio.load();
-    downward.knee = settings.downwardKnee.load();
+    const float target = settings.downwardThreshold.load();
+    const CurveShape to { target, settings.downwardRatio.load(), settings.downwardKnee.load(),
+                          target - settings.range.load(), settings.upwardRatio.load(), settings.upwardKnee.load(),
+                          settings.upwardFloor.load() };
+    if (startingFresh || sampleRate <= 0.0)
+    {
+        curveFrom = curveTo = to;
+        curveGlideRemaining = 0;
+        setCurves (to);
+        return;
+    }
+    curveFrom = curveNow();
+    curveTo = to;
+    const float furthest = juce::jmax (std::abs (to.target - curveFrom.target), std::abs (to.lowerThreshold - curveFrom.lowerThreshold),
+                                       std::abs (to.floorDb - curveFrom.floorDb));
+    const double seconds = gainGlideSeconds * juce::jlimit (1.0, 10.0, static_cast<double> (furthest) / 6.0);
+    curveGlideLength = juce::jmax (1, static_cast<int> (seconds * sampleRate));
+    curveGlideRemaining = curveGlideLength;
+}
+
+DynamicsEngine::CurveShape DynamicsEngine::curveNow() const noexcept
+{
+    if (curveGlideRemaining <= 0)
+        return curveTo;
+    const float t = 1.0f - static_cast<float> (curveGlideRemaining) / static_cast<float> (curveGlideLength);
+    auto at = [t] (float a, float b) { return a + (b - a) * t; };
+    return { at (curveFrom.target, curveTo.target), at (curveFrom.downRatio, curveTo.downRatio), at (curveFrom.downKnee, curveTo.downKnee),
+             at (curveFrom.lowerThreshold, curveTo.lowerThreshold), at (curveFrom.upRatio, curveTo.upRatio),
+             at (curveFrom.upKnee, curveTo.upKnee), at (curveFrom.floorDb, curveTo.floorDb) };
+}
+
+void DynamicsEngine::setCurves (const CurveShape& c) noexcept
+{
+    downward.threshold = c.target;
+    downward.ratio = c.downRatio;
+    downward.knee = c.downKnee;
     downward.update();
-    upward.threshold = downward.threshold - range;
-    upward.ratio = settings.upwardRatio.load();
-    upward.knee = settings.upwardKnee.load();
+    upward.threshold = c.lowerThreshold;
+    upward.ratio = c.upRatio;
+    upward.knee = c.upKnee;
     upward.update();
-    upwardEnvelope.floorDb = settings.upwardFloor.load();
+    upwardEnvelope.floorDb = c.floorDb;
     kneeTopGain = juce::Decibels::decibelsToGain (upward.kneeHigh, -1000.0f);
-    targetGain = juce::Decibels::decibelsToGain (downward.threshold, -1000.0f);
+    floorGain = juce::Decibels::decibelsToGain (upwardEnvelope.floorDb, -1000.0f);
 }
 
 void DynamicsEngine::applyBallistics() noexcept
@@ -216,14 +255,19 @@ void DynamicsEngine::applyPendingSettings (std::uint32_t changes) noexcept
     {
         autoGain.switchOff();
         feed.autoGainAmount.store (0.0f, std::memory_order_relaxed);
+        feed.autoGainSettled.store (true, std::memory_order_relaxed);
     }
     if ((changes & PendingSettings::autoGainRetrigger) != 0)
+    {
         autoGain.retrigger();
+        feed.autoGainSettled.store (false, std::memory_order_relaxed);
+    }
     // After a retrigger raised by the same restore, so that the saved correction wins.
     if ((changes & PendingSettings::autoGainRestored) != 0)
     {
-        autoGain.restore (settings.restoredAutoGain.load());
+        autoGain.restore (settings.restoredAutoGain.load(), settings.restoredAutoGainSettled.load());
         feed.autoGainAmount.store (autoGain.amount, std::memory_order_relaxed);
+        feed.autoGainSettled.store (! autoGain.measuring(), std::memory_order_relaxed);
     }
 
     if ((changes & PendingSettings::clearRequested) != 0)
@@ -241,6 +285,7 @@ void DynamicsEngine::clearAudioState() noexcept
     {
         detector.configure();
         upwardDetector.configure();
+        floorDetector.configure();
     }
     peakWindow.reset();
     ballistics.reset();
@@ -249,10 +294,12 @@ void DynamicsEngine::clearAudioState() noexcept
     lastStageGain = 1.0f;
     outputMeter.clear();
     loudnessGathered = 0;
-    autoGain.preMeter.clear();
-    autoGain.postMeter.clear();
+    if (autoGain.measuring())
+        autoGain.retrigger(); // what it heard before the stop is gone from the audio too
     smoothedLoudness = -72.0f;
     mixStage.setBypassed (settings.bypassed.load(), true);
+    startingFresh = true;
+    primingRemaining = 0;
 }
 
 void DynamicsEngine::applyDelays() noexcept
@@ -269,5 +316,8 @@ void DynamicsEngine::applyDelays() noexcept
     dryDelay.setDelay (oversamplerDelay);
 
     const int total = reportedLatencyFor (lookaheadMs, oversamplingIndex, sampleRate);
+    // While the lookahead is on, its changes keep the latency: the alignment line then fades
+    // along with the lookahead line, to and from zero (a full 20 ms of lookahead) too.
+    alignmentDelay.setKeepsRingAtZero (lookaheadMs > 0.0f);
     alignmentDelay.setDelay (total - lookaheadSamples - oversamplerDelay);
 }

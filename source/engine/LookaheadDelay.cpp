@@ -19,8 +19,9 @@ void LookaheadDelay::setDelay (int samples) noexcept
     const int newDelay = juce::jlimit (0, capacity, samples);
     if (newDelay == delay)
         return;
-    // Only between two running taps: at a delay of 0 the ring is not kept up to date.
-    const bool fade = fadeLength > 0 && delay > 0 && newDelay > 0;
+    // Only between two running taps: the ring must hold the recent input, and a tap at zero is
+    // the input itself only on a line that keeps its ring there.
+    const bool fade = fadeLength > 0 && (delay > 0 || ringCurrent) && (newDelay > 0 || keepsRingAtZero);
     previousDelay = fade ? (fadeRemaining > 0 ? previousDelay : delay) : 0;
     fadeRemaining = fade ? fadeLength : 0;
     delay = newDelay;
@@ -31,6 +32,22 @@ void LookaheadDelay::reset() noexcept
     ring.clear();
     writePosition = 0;
     fadeRemaining = 0;
+    ringCurrent = false;
+}
+
+void LookaheadDelay::writeOnly (const float* const* channels, int numChannels, int numSamples) noexcept
+{
+    const int m = capacity;
+    for (int ch = 0; ch < juce::jmin (numChannels, ring.getNumChannels()); ++ch)
+    {
+        float* const store = ring.getWritePointer (ch);
+        const int first = std::min (numSamples, m - writePosition);
+        std::memcpy (store + writePosition, channels[ch], sizeof (float) * (size_t) first);
+        // A block longer than the ring leaves only its last m samples in it.
+        for (int pos = first; pos < numSamples; pos += m)
+            std::memcpy (store, channels[ch] + pos, sizeof (float) * (size_t) std::min (m, numSamples - pos));
+    }
+    writePosition = static_cast<int> ((writePosition + static_cast<long long> (numSamples)) % m);
 }
 
 // One run: each sample leaves what was 'delay' behind it and takes its place in the ring. Every
@@ -49,11 +66,19 @@ static void passThrough (float* data, const float* from, float* to, int n) noexc
 
 void LookaheadDelay::process (float* const* channels, int numChannels, int numSamples) noexcept
 {
-    if (delay <= 0 || capacity <= 0 || numSamples <= 0)
+    if (capacity <= 0 || numSamples <= 0)
         return;
     if (fadeRemaining > 0)
     {
+        ringCurrent = true;
         processFading (channels, numChannels, numSamples);
+        return;
+    }
+    ringCurrent = delay > 0 || keepsRingAtZero;
+    if (delay <= 0)
+    {
+        if (keepsRingAtZero)
+            writeOnly (channels, numChannels, numSamples);
         return;
     }
 
@@ -103,8 +128,9 @@ void LookaheadDelay::processFading (float* const* channels, int numChannels, int
         int remaining = fadeRemaining;
         for (int j = 0; j < numSamples; ++j)
         {
-            const float next = store[(w + m - delay) % m];
-            const float old = store[(w + m - previousDelay) % m];
+            // A tap at zero is the input itself.
+            const float next = delay > 0 ? store[(w + m - delay) % m] : data[j];
+            const float old = previousDelay > 0 ? store[(w + m - previousDelay) % m] : data[j];
             store[w] = data[j];
             data[j] = remaining > 0 ? old + (next - old) * (1.0f - static_cast<float> (remaining) * step) : next;
             if (remaining > 0)

@@ -6,7 +6,8 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 
-void UpwardEnvelope::process (float* g, const float* gates, const float* ceilings, int n, const GainBallistics& timing) noexcept
+void UpwardEnvelope::process (float* g, const float* gates, const float* ceilings, int n, const GainBallistics& timing,
+                              const float* floorCaps) noexcept
 {
     FlushDenormals noDenormals;
 
@@ -27,7 +28,8 @@ void UpwardEnvelope::process (float* g, const float* gates, const float* ceiling
             counter = reload;
         }
         open += (gateTarget - open) * (gateTarget > open ? a : r);
-        g[i] = 1.0f + (s - 1.0f) * open;
+        const float applied = 1.0f + (s - 1.0f) * open;
+        g[i] = floorCaps != nullptr ? std::min (applied, floorCaps[i]) : applied;
     }
 
     boost = s;
@@ -36,7 +38,7 @@ void UpwardEnvelope::process (float* g, const float* gates, const float* ceiling
 }
 
 void UpwardEnvelope::processAlongside (GainBallistics& downward, float* downGains, float* g, const float* gates,
-                                       const float* ceilings, int n) noexcept
+                                       const float* ceilings, const float* floorCaps, int n) noexcept
 {
     FlushDenormals noDenormals;
 
@@ -91,7 +93,7 @@ void UpwardEnvelope::processAlongside (GainBallistics& downward, float* downGain
             s = capped ? ceilings[i] : s;
             counter = capped ? reload : counter;
             open += (gateTarget - open) * (gateTarget > open ? a : r);
-            g[i] = 1.0f + (s - 1.0f) * open;
+            g[i] = std::min (1.0f + (s - 1.0f) * open, floorCaps[i]);
         }
     }
 
