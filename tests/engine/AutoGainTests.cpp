@@ -6,38 +6,45 @@
 #include <cmath>
 #include <vector>
 
-TEST (AutoGainTest, WindowAndPeriodSamples)
+TEST (AutoGainTest, StepSamples)
 {
     AutoGain a;
     a.prepare (48000.0, 512);
-    EXPECT_EQ (a.window, 36480);
-    EXPECT_EQ (a.period, 2400);
+    EXPECT_EQ (a.getStepSamples(), 2400);
     a.prepare (44100.0, 512);
-    EXPECT_EQ (a.window, 33516);
-    EXPECT_EQ (a.period, 2205);
+    EXPECT_EQ (a.getStepSamples(), 2205);
 }
 
-TEST (AutoGainTest, RestoresTheLevelLostInProcessingThenFreezes)
+namespace
+{
+std::vector<float> amountsPerBlock (DynamicsEngine& engine, juce::AudioBuffer<float> buffer, int block)
+{
+    std::vector<float> amounts;
+    TestSignals::inBlocks (buffer, block, [&] (juce::AudioBuffer<float>& b)
+                           {
+                               engine.process (b);
+                               amounts.push_back (engine.feed.autoGainAmount.load());
+                           });
+    return amounts;
+}
+} // namespace
+
+TEST (AutoGainTest, RestoresTheLevelLostInProcessingThenHolds)
 {
     auto engine = makeNeutralEngine (48000.0, 512, std::pow (10.0f, -6.0f / 20.0f)); // the processing lowers the level by 6 dB
     engine->setAutoGain (true);
+    const auto amounts = amountsPerBlock (*engine, TestSignals::sine (2, 48000 * 8, 48000.0, 440.0, 0.5f), 512);
 
-    auto buffer = TestSignals::sine (2, 48000 * 3, 48000.0, 440.0, 0.5f);
-    std::vector<float> amounts;
-    TestSignals::inBlocks (buffer, 512, [&] (juce::AudioBuffer<float>& b)
-                           {
-                               engine->process (b);
-                               amounts.push_back (engine->feed.autoGainAmount.load());
-                           });
-
-    EXPECT_NEAR (amounts[0], 6.0f, 0.05f) << "the first update restores the 6 dB";
+    EXPECT_EQ (amounts[0], 0.0f) << "nothing to say before the first 50 ms";
+    EXPECT_NEAR (amounts[5], 6.0f, 0.05f) << "the first update, 50 ms in, restores the 6 dB";
     for (float a : amounts)
         ASSERT_LE (std::abs (a), 24.0f);
-    // 0.76 s after the trigger the amount stays where it is.
-    const size_t frozen = 36480 / 512 + 2;
-    for (size_t i = frozen; i < amounts.size(); ++i)
-        ASSERT_EQ (amounts[i], amounts[frozen]) << i;
-    EXPECT_GT (amounts[frozen], 0.0f);
+    // Six seconds of programme after the trigger the amount stays where it is.
+    const size_t held = (size_t) (6.1 * 48000 / 512);
+    EXPECT_FALSE (engine->autoGain.measuring());
+    for (size_t i = held; i < amounts.size(); ++i)
+        ASSERT_EQ (amounts[i], amounts[held]) << i;
+    EXPECT_NEAR (amounts[held], 6.0f, 0.05f);
 }
 
 // Once the correction is held the meters rest; a trigger later measures exactly as the first one did.
@@ -45,46 +52,62 @@ TEST (AutoGainTest, AHeldCorrectionMeasuresNothingAndATriggerMeasuresAfresh)
 {
     auto engine = makeNeutralEngine (48000.0, 512, std::pow (10.0f, -6.0f / 20.0f));
     engine->setAutoGain (true);
-    auto buffer = TestSignals::sine (2, 48000 * 2, 48000.0, 440.0, 0.5f);
-    auto run = [&] (std::vector<float>& amounts)
-    {
-        auto copy = buffer;
-        TestSignals::inBlocks (copy, 512, [&] (juce::AudioBuffer<float>& b)
-                               {
-                                   engine->process (b);
-                                   amounts.push_back (engine->feed.autoGainAmount.load());
-                               });
-    };
-    std::vector<float> first, second;
-    run (first);
-    ASSERT_FALSE (engine->autoGain.measuring()) << "two seconds: the 0.76 s window is over";
+    const auto buffer = TestSignals::sine (2, 48000 * 7, 48000.0, 440.0, 0.5f);
+    const auto first = amountsPerBlock (*engine, buffer, 512);
+    ASSERT_FALSE (engine->autoGain.measuring()) << "seven seconds: enough programme heard";
 
     const double pre = engine->autoGain.preMeter.getRunningSum (0), post = engine->autoGain.postMeter.getRunningSum (0);
-    auto more = buffer;
-    TestSignals::inBlocks (more, 512, [&] (juce::AudioBuffer<float>& b) { engine->process (b); });
+    amountsPerBlock (*engine, buffer, 512);
     EXPECT_EQ (engine->autoGain.preMeter.getRunningSum (0), pre) << "the meters rest while the correction is held";
     EXPECT_EQ (engine->autoGain.postMeter.getRunningSum (0), post);
     EXPECT_EQ (engine->feed.autoGainAmount.load(), first.back());
 
     engine->retriggerAutoGain();
-    run (second);
+    const auto second = amountsPerBlock (*engine, buffer, 512);
     ASSERT_EQ (second.size(), first.size());
-    for (size_t i = 0; i < first.size(); ++i)
+    for (size_t i = 5; i < first.size(); ++i) // from the first update on
         ASSERT_NEAR (second[i], first[i], 1.0e-4f) << "block " << i;
+}
+
+// Room tone before the programme: while only the room is heard it is all there is to measure; once
+// the programme comes, the relative gate leaves the room out and the correction is the programme's.
+TEST (AutoGainTest, RoomToneBeforeTheProgrammeCountsForNothingOnceTheProgrammeIsHeard)
+{
+    const double rate = 48000.0;
+    // The default settings: the room tone is lifted by the upward stage, the programme held down
+    // by the downward one, so the two ask for corrections of opposite sign.
+    auto engineFor = [&]
+    {
+        auto engine = makeDefaultEngine();
+        engine->setAutoGain (true);
+        engine->prepare (rate, 512);
+        return engine;
+    };
+    auto plain = engineFor();
+    auto programme = TestSignals::sine (2, (int) (rate * 4), rate, 440.0, 0.5f);
+    const auto reference = amountsPerBlock (*plain, programme, 512);
+
+    auto withRoom = engineFor();
+    juce::AudioBuffer<float> room (2, (int) (rate * 3));
+    juce::Random random (3);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < room.getNumSamples(); ++i)
+            room.setSample (ch, i, 0.01f * (random.nextFloat() * 2.0f - 1.0f)); // about -45 dBFS RMS
+    const auto roomAmounts = amountsPerBlock (*withRoom, room, 512);
+    EXPECT_LT (roomAmounts.back(), -3.0f) << "the lifted room tone alone asks for less gain";
+    EXPECT_GT (reference.back(), 0.0f) << "the held-down programme asks for more";
+    amountsPerBlock (*withRoom, room, 512);
+    EXPECT_TRUE (withRoom->autoGain.measuring()) << "three seconds of room tone are not enough programme";
+    const auto amounts = amountsPerBlock (*withRoom, programme, 512);
+    EXPECT_NEAR (amounts.back(), reference.back(), 0.1f);
 }
 
 TEST (AutoGainTest, AmountIsLimitedToTwentyFourDecibels)
 {
     auto engine = makeNeutralEngine (44100.0, 256, std::pow (10.0f, -36.0f / 20.0f));
     engine->setAutoGain (true);
-    auto buffer = TestSignals::sine (2, 44100, 44100.0, 440.0, 0.5f);
-    std::vector<float> amounts;
-    TestSignals::inBlocks (buffer, 256, [&] (juce::AudioBuffer<float>& b)
-                           {
-                               engine->process (b);
-                               amounts.push_back (engine->feed.autoGainAmount.load());
-                           });
-    EXPECT_FLOAT_EQ (amounts.front(), 24.0f) << "36 dB asked for, 24 given";
+    const auto amounts = amountsPerBlock (*engine, TestSignals::sine (2, 44100, 44100.0, 440.0, 0.5f), 256);
+    EXPECT_FLOAT_EQ (amounts.back(), 24.0f) << "36 dB asked for, 24 given";
     for (float a : amounts)
         ASSERT_LE (std::abs (a), 24.0f);
 }

@@ -42,8 +42,11 @@ TEST (EngineDynamics, LoudSineIsHeldDownAndQuietSineLifted)
     // Full scale: the Peak level sits just under 0 dB, inside the top of the 24 dB knee, about
     // 9 dB of reduction.
     EXPECT_NEAR (render (1.0f), -8.9f, 0.5f);
-    // -50 dBFS: 26 dB under the upward threshold at 2:1, lifted by 13 dB.
-    EXPECT_NEAR (render (0.00316228f), 13.0f, 0.5f);
+    // -40 dBFS: 16 dB under the upward threshold at 2:1, lifted by 8 dB.
+    EXPECT_NEAR (render (0.01f), 8.0f, 0.5f);
+    // -50 dBFS (-53 dB RMS): the curve asks for 13 dB, but the boost is at most the level's
+    // distance above the floor, 5 dB.
+    EXPECT_NEAR (render (0.00316228f), 5.0f, 0.5f);
     // -62 dBFS lies under the -58 dB floor: not lifted at all.
     EXPECT_NEAR (render (0.000794f), 0.0f, 0.05f);
     // -18 dBFS lies where both knees overlap: a little reduction, a little lift.
@@ -191,4 +194,38 @@ TEST (EngineDynamics, OffWithUnityGainsIsBitExact)
     engine->setClipper (false, 1);
     engine->prepare (96000.0, 300);
     EXPECT_TRUE (passesRampUnchanged (*engine, 3000, 300));
+}
+
+// Around the floor, in every detector: nothing at or below it is lifted, and above it the boost
+// is at most the level's distance above it, so a level passing through the floor never moves the
+// output more than twice as far as the input.
+TEST (EngineDynamics, TheFloorMeansTheSameRmsLevelInEveryDetector)
+{
+    constexpr float floorDb = -58.0f;
+    for (int mode : { 0, 1, 2 })
+        for (float aboveFloor : { -6.0f, -1.0f, 2.0f, 5.0f, 10.0f, 20.0f })
+        {
+            auto engine = makeDefaultEngine();
+            engine->setDetectorMode (mode);
+            engine->setUpwardFloor (floorDb);
+            engine->prepare (48000.0, 512);
+            // White noise: its peaks sit some 12 dB above its RMS level.
+            juce::AudioBuffer<float> buffer (2, 2 * 48000);
+            juce::Random random (1);
+            const float rms = std::pow (10.0f, (floorDb + aboveFloor) / 20.0f);
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                buffer.setSample (0, i, rms * std::sqrt (3.0f) * (random.nextFloat() * 2.0f - 1.0f));
+            buffer.copyFrom (1, 0, buffer, 0, 0, buffer.getNumSamples());
+            const auto input = buffer;
+            processInBlocks (*engine, buffer, 512);
+
+            double in = 0.0, out = 0.0;
+            for (int i = 48000; i < buffer.getNumSamples(); ++i)
+                in += (double) input.getSample (0, i) * input.getSample (0, i), out += (double) buffer.getSample (0, i) * buffer.getSample (0, i);
+            const double lift = 10.0 * std::log10 (out / in);
+            const double allowed = juce::jmax (0.0f, aboveFloor) + 0.5;
+            EXPECT_LE (lift, allowed) << "detector " << mode << ", " << aboveFloor << " dB above the floor";
+            if (mode == 0 && aboveFloor >= 5.0f && aboveFloor <= 10.0f) // where the curve asks for more than the floor allows
+                EXPECT_GE (lift, aboveFloor * 0.5) << "programme above the floor is still lifted";
+        }
 }

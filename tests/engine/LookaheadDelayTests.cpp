@@ -107,3 +107,41 @@ TEST (LookaheadDelay, ChangingTheDelayCrossfadesBetweenTaps)
             ASSERT_EQ (buffer.getSample (0, i), input.getSample (0, i - to)) << from << " -> " << to << " at " << i;
     }
 }
+
+// A line that keeps its ring at zero fades to and from zero like any other change: every output
+// sample is a blend of the two taps, never a jump to stale or missing samples.
+TEST (LookaheadDelay, ALineKeepingItsRingFadesToAndFromZero)
+{
+    for (auto [from, to] : { std::pair { 300, 0 }, { 0, 48 }, { 0, 960 } })
+        for (int block : { 64, 1000, 2500 })
+        {
+            LookaheadDelay delay;
+            delay.prepare (48000.0, 960);
+            delay.setFadeLength (960);
+            delay.setKeepsRingAtZero (true);
+            delay.setDelay (from);
+            const int n = 9000, change = 4000;
+            auto buffer = TestSignals::make (2, n, TestSignals::ramp);
+            const auto input = buffer;
+            int done = 0;
+            auto run = [&] (int end)
+            {
+                for (; done < end; done += juce::jmin (block, end - done))
+                {
+                    juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), 2, done, juce::jmin (block, end - done));
+                    delay.process (view.getArrayOfWritePointers(), 2, view.getNumSamples());
+                }
+            };
+            run (change);
+            delay.setDelay (to);
+            run (n);
+            for (int i = change; i < n; ++i)
+            {
+                const float oldTap = input.getSample (0, i - from), newTap = input.getSample (0, i - to);
+                const float y = buffer.getSample (0, i);
+                ASSERT_GE (y, juce::jmin (oldTap, newTap) - 1e-4f) << from << " -> " << to << ", blocks of " << block << ", sample " << i;
+                ASSERT_LE (y, juce::jmax (oldTap, newTap) + 1e-4f) << from << " -> " << to << ", blocks of " << block << ", sample " << i;
+            }
+            EXPECT_EQ (buffer.getSample (0, n - 1), input.getSample (0, n - 1 - to)) << "the fade ends on the new tap";
+        }
+}

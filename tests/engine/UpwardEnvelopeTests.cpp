@@ -56,17 +56,6 @@ GainBallistics timing()
 }
 } // namespace
 
-TEST (UpwardEnvelope, GateOpensOverThreeDecibelsAboveTheFloor)
-{
-    UpwardEnvelope e;
-    e.floorDb = -60.0f;
-    EXPECT_EQ (e.gateFor (-80.0f), 0.0f);
-    EXPECT_EQ (e.gateFor (-60.0f), 0.0f);
-    EXPECT_NEAR (e.gateFor (-58.5f), 0.5f, 1e-6f);
-    EXPECT_EQ (e.gateFor (-57.0f), 1.0f);
-    EXPECT_EQ (e.gateFor (GainComputer::silenceDb), 0.0f);
-}
-
 // Below the floor nothing is lifted, however large the curve's boost.
 TEST (UpwardEnvelope, NothingBelowTheFloorIsLifted)
 {
@@ -140,18 +129,19 @@ TEST (UpwardEnvelope, AlongsideTheDownwardEnvelopeIsBitIdenticalToEachAlone)
         for (int block = 0; block < 40; ++block)
         {
             const int n = 1 + (int) (random() % 600);
-            std::vector<float> down ((size_t) n), up ((size_t) n), gates ((size_t) n), ceilings ((size_t) n);
+            std::vector<float> down ((size_t) n), up ((size_t) n), gates ((size_t) n), ceilings ((size_t) n), caps ((size_t) n);
             for (int i = 0; i < n; ++i)
             {
                 down[(size_t) i] = block % 3 == 0 ? 1.0f : 0.2f + 0.8f * unit (random);
                 up[(size_t) i] = 1.0f + 7.0f * unit (random);
                 gates[(size_t) i] = std::clamp (2.0f * unit (random) - 0.5f, 0.0f, 1.0f);
                 ceilings[(size_t) i] = 1.0f + 10.0f * unit (random);
+                caps[(size_t) i] = 1.0f + 6.0f * unit (random);
             }
             auto downAlone = down, upAloneGains = up;
-            upTogether.processAlongside (together, down.data(), up.data(), gates.data(), ceilings.data(), n);
+            upTogether.processAlongside (together, down.data(), up.data(), gates.data(), ceilings.data(), caps.data(), n);
             alone.process (downAlone.data(), n);
-            upAlone.process (upAloneGains.data(), gates.data(), ceilings.data(), n, alone);
+            upAlone.process (upAloneGains.data(), gates.data(), ceilings.data(), n, alone, caps.data());
             ASSERT_EQ (down, downAlone) << "block " << block;
             ASSERT_EQ (up, upAloneGains) << "block " << block;
         }

@@ -21,13 +21,13 @@ float largestSecondDifference (const juce::AudioBuffer<float>& b, int from, int 
     return largest;
 }
 
-// A -12 dBFS 997 Hz sine, stereo.
-juce::AudioBuffer<float> steadyTone (int n)
+// A 997 Hz sine, stereo, -12 dBFS unless told.
+juce::AudioBuffer<float> steadyTone (int n, float amplitude = 0.25f)
 {
     juce::AudioBuffer<float> buffer (2, n);
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < n; ++i)
-            buffer.setSample (ch, i, 0.25f * (float) std::sin (juce::MathConstants<double>::twoPi * 997.0 * i / rate));
+            buffer.setSample (ch, i, amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * 997.0 * i / rate));
     return buffer;
 }
 
@@ -38,7 +38,16 @@ void play (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& buffer, 
     processInBlocks (plugin, part, block);
 }
 
-struct Change { const char* id; const char* from; const char* to; std::vector<std::pair<const char*, const char*>> setting = {}; };
+// One parameter from one value to another (the id "preset": every value of a factory preset at
+// once, 'to' naming it), over a setting, on a tone of the given amplitude.
+struct Change
+{
+    const char* id;
+    const char* from;
+    const char* to;
+    std::vector<std::pair<const char*, const char*>> setting = {};
+    float amplitude = 0.25f;
+};
 
 // Plays the steady tone, changes one parameter between two blocks after 1 s, and
 // returns the click measure.
@@ -47,15 +56,25 @@ float clickMeasure (const Change& c)
     auto plugin = loadOrFail (vst3Bundle(), rate, block);
     for (const auto& [id, value] : c.setting)
         setText (*plugin, id, value);
-    setText (*plugin, c.id, c.from);
+    const bool preset = juce::String (c.id) == "preset";
+    if (! preset)
+        setText (*plugin, c.id, c.from);
     PluginHost::prepare (*plugin, rate, block);
     pumpMessages();
     const int latency = plugin->getLatencySamples();
 
     const int change = 94 * block, n = change + 3 * (int) rate;
-    auto buffer = steadyTone (n);
+    auto buffer = steadyTone (n, c.amplitude);
     play (*plugin, buffer, 0, change);
-    setText (*plugin, c.id, c.to);
+    if (preset)
+    {
+        for (auto& [name, values] : factoryPresets())
+            if (name == c.to)
+                for (auto& [id, value] : values)
+                    setText (*plugin, id.toRawUTF8(), value);
+    }
+    else
+        setText (*plugin, c.id, c.to);
     play (*plugin, buffer, change, n);
 
     // A change made in the gain stage reaches the output before the lookahead has passed, one
@@ -87,6 +106,17 @@ TEST (HostSmoothness, MovingAControlDoesNotClick)
         { "CLIPMODE", "OFF", "HARD", { { "MAKEUP", "12" }, { "OVERSAMPLING", "4x" } } },
         { "LOOKAHEAD", "5", "10" },
         { "LOOKAHEAD", "10", "2" },
+        { "LOOKAHEAD", "5.1", "20" },
+        { "LOOKAHEAD", "20", "19" },
+        { "LOOKAHEAD", "20", "12" },
+        { "preset", "", "Maximizer" },
+        // A quiet tone being lifted: the boost's ceilings move with the curves.
+        { "RANGE", "12", "30", {}, 0.01f },
+        { "TARGET", "-12", "-30", {}, 0.01f },
+        { "UPWRATIO", "2", "8", {}, 0.01f },
+        { "FLOOR", "-58", "-40", {}, 0.01f },
+        { "BYPASS", "1", "0", { { "OVERSAMPLING", "4x" } } },
+        { "BYPASS", "1", "0", { { "OVERSAMPLING", "8x" }, { "LOOKAHEAD", "0" } } },
     };
     for (const auto& c : changes)
     {

@@ -78,12 +78,13 @@ double liftOf (const Setting& s, const juce::AudioBuffer<float>& in, const juce:
     return rmsDb (out, start, n) - rmsDb (in, start, n) - staticGainOf (s);
 }
 
-// Gain per 20 ms segment where the segment is part of the programme (every sample marked), and
-// whether the segment's level is 'lowestDb' or more.
+// Gain per 20 ms segment where the segment is part of the programme (every sample marked),
+// whether the segment's level is 'lowestDb' or more, and its RMS and peak levels.
 struct Segment
 {
     double gain;
     bool loudEnough;
+    double rms, peak;
 };
 std::vector<Segment> segmentGains (const juce::AudioBuffer<float>& in, const juce::AudioBuffer<float>& out,
                                    const std::vector<bool>& marked, double lowestDb)
@@ -96,7 +97,10 @@ std::vector<Segment> segmentGains (const juce::AudioBuffer<float>& in, const juc
         for (int i = start; i < start + segment && all; ++i)
             all = marked[(size_t) i];
         if (all)
-            gains.push_back ({ rmsDb (out, start, segment) - rmsDb (in, start, segment), rmsDb (in, start, segment) >= lowestDb });
+            gains.push_back ({ rmsDb (out, start, segment) - rmsDb (in, start, segment), rmsDb (in, start, segment) >= lowestDb,
+                               // the peak as the boost's ceiling sees it: the lookahead window and the hold around
+                               rmsDb (in, start, segment), peakDb (in, juce::jmax (0, start - segment / 2),
+                                                                    juce::jmin (in.getNumSamples() - juce::jmax (0, start - segment / 2), 2 * segment)) });
     }
     return gains;
 }
@@ -130,7 +134,9 @@ TEST (UpwardStage, NoiseFloorsDitherAndFadeTailsAreLiftedAtMostSixDecibels)
 //==============================================================================
 // Quiet music 20 to 40 dB below the target: its gain, segment by segment wherever it lies in that
 // range, as the engine before the floor gave it (the table in tests/data/upward was rendered by
-// that engine, from this test with VANTOREL_WRITE_UPWARD_REFERENCE naming the file to write).
+// that engine, from this test with VANTOREL_WRITE_UPWARD_REFERENCE naming the file to write),
+// except where two later limits hold it lower: the boost is at most the level's distance above
+// the floor, and no sample is lifted past the top of the lower threshold's knee.
 TEST (UpwardStage, QuietProgrammeIsLiftedAsBefore)
 {
     const juce::File table (juce::String (VANTOREL_TEST_DATA) + "/upward/gains-before.txt");
@@ -174,19 +180,25 @@ TEST (UpwardStage, QuietProgrammeIsLiftedAsBefore)
                 }
                 const auto& reference = before[key];
                 ASSERT_EQ (reference.size(), gains.size()) << key;
+                const double floorDb = valueOf (s.values, "FLOOR", "-58").getDoubleValue();
+                const double kneeTop = targetOf (s) - valueOf (s.values, "RANGE", "12").getDoubleValue()
+                                       + 0.5 * valueOf (s.values, "UPWKNEE", "6").getDoubleValue();
                 double largest = 0.0, mean = 0.0;
                 for (size_t i = 0; i < gains.size(); ++i)
                 {
+                    const double level = gains[i].rms + inputOf (s), peak = gains[i].peak + inputOf (s);
+                    const double limit = staticGainOf (s) + juce::jmax (0.0, juce::jmin (level - floorDb, kneeTop - peak));
+                    const double expected = juce::jmin (reference[i], limit);
                     if (gains[i].loudEnough)
-                        largest = juce::jmax (largest, std::abs (gains[i].gain - reference[i]));
+                        largest = juce::jmax (largest, std::abs (gains[i].gain - expected));
                     mean += gains[i].gain / (double) gains.size();
                 }
                 std::printf ("%-40s lifted %+5.1f dB on average; largest difference from before %.2f dB\n", key.c_str(),
                              mean - staticGainOf (s), largest);
                 EXPECT_LE (largest, 1.0) << key;
-                if (largest > 1.0 && std::getenv ("VANTOREL_SHOW_GAINS") != nullptr)
+                if (largest > 0.9 && std::getenv ("VANTOREL_SHOW_GAINS") != nullptr)
                     for (size_t i = 0; i < gains.size(); ++i)
-                        std::printf ("  %zu: before %+6.2f now %+6.2f\n", i, reference[i], gains[i].gain);
+                        std::printf ("  %zu: before %+6.2f now %+6.2f (rms %.1f, peak %.1f)\n", i, reference[i], gains[i].gain, gains[i].rms, gains[i].peak);
             }
 }
 

@@ -168,9 +168,10 @@ TEST (Processor, AutoGainMeasuresAgainOnlyWhenTheDynamicsChange)
     VantorelAudioProcessor p;
     prepareLikeAHost (p, 48000.0, 512);
     setReal (p, "AUTOGAIN", 1.0f);
-    auto buffer = TestSignals::make (2, 48000, [] (int, int i) { return 0.5f * std::sin (0.05f * (float) i); });
+    auto buffer = TestSignals::make (2, 7 * 48000, [] (int, int i) { return 0.5f * std::sin (0.05f * (float) i); });
     run (p, buffer, 512);
-    ASSERT_EQ (p.engine.autoGain.remaining, 0u) << "the 0.76 s window is over";
+    ASSERT_FALSE (p.engine.autoGain.measuring()) << "six seconds of programme heard: the correction is held";
+    EXPECT_TRUE (p.engine.feed.autoGainSettled.load());
 
     for (auto [id, value] : { std::pair { "MAKEUP", 10.0f }, { "MIX", 50.0f }, { "CLIPMODE", 1.0f } })
     {
@@ -178,13 +179,14 @@ TEST (Processor, AutoGainMeasuresAgainOnlyWhenTheDynamicsChange)
         juce::AudioBuffer<float> block (2, 512);
         block.clear();
         run (p, block, 512);
-        EXPECT_EQ (p.engine.autoGain.remaining, 0u) << id << " does not restart the measurement";
+        EXPECT_FALSE (p.engine.autoGain.measuring()) << id << " does not restart the measurement";
     }
 
     setReal (p, "TARGET", -20.0f);
     auto block = TestSignals::make (2, 512, [] (int, int i) { return 0.5f * std::sin (0.05f * (float) i); });
     run (p, block, 512);
-    EXPECT_EQ (p.engine.autoGain.remaining, 36480u - 512u) << "TARGET restarts it";
+    EXPECT_TRUE (p.engine.autoGain.measuring()) << "TARGET restarts it";
+    EXPECT_LT (p.engine.autoGain.programmeSeconds(), 0.1);
 }
 
 TEST (Processor, BypassLeavesTheMeterFeedAlone)
