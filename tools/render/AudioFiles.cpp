@@ -1,4 +1,6 @@
 #include "AudioFiles.h"
+#include "LoudnessScan.h"
+#include "TempFiles.h"
 
 #include <sndfile.h>
 
@@ -83,6 +85,22 @@ bool InputFile::read (juce::AudioBuffer<float>& block, int n, juce::String& erro
     return true;
 }
 
+void SampleDigest::add (float sample) noexcept
+{
+    std::uint32_t bits = 0;
+    std::memcpy (&bits, &sample, sizeof (bits));
+    for (int i = 0; i < 4; ++i, bits >>= 8)
+        value = (value ^ (bits & 0xffu)) * 1099511628211ull;
+    ++count;
+}
+
+void SampleDigest::add (const juce::AudioBuffer<float>& block, int start, int n) noexcept
+{
+    for (int i = start; i < start + n; ++i)
+        for (int ch = 0; ch < block.getNumChannels(); ++ch)
+            add (block.getSample (ch, i));
+}
+
 juce::String OutputFile::formatOfExtension (const juce::File& file)
 {
     if (file.hasFileExtension ("wav"))
@@ -133,13 +151,15 @@ bool OutputFile::open (const juce::File& destination, const juce::String& format
     if (! sf_format_check (&info))
         return error = quoted (destination) + ": " + format + " cannot hold " + (bits == 32 ? "32-bit float" : juce::String (bits) + "-bit") + " samples", false;
 
-    temp = folder.getChildFile ("." + destination.getFileName() + "." + juce::String ((int) getpid()) + ".part");
+    const int fd = TempFiles::create (destination, temp, error);
+    if (fd < 0)
+        return temp = juce::File(), false;
     errno = 0;
-    handle = sf_open (temp.getFullPathName().toRawUTF8(), SFM_WRITE, &info);
+    handle = sf_open_fd (fd, SFM_WRITE, &info, SF_TRUE);
     if (handle == nullptr)
     {
         const juce::String cause = errno != 0 ? juce::String (std::strerror (errno)) : juce::String (sf_strerror (nullptr));
-        temp = juce::File();
+        abandon(); // libsndfile has closed the descriptor
         return error = quoted (destination) + ": cannot write in " + quoted (folder) + " (" + cause + ")", false;
     }
     // Integer words are made here (with dither); libsndfile only packs them.
@@ -149,7 +169,7 @@ bool OutputFile::open (const juce::File& destination, const juce::String& format
 bool OutputFile::write (const juce::AudioBuffer<float>& block, int start, int n, juce::String& error)
 {
     const auto count = static_cast<size_t> (n * numChannels);
-    sf_count_t written = 0;
+    sf_count_t done = 0;
     errno = 0;
     if (bits == 32)
     {
@@ -157,7 +177,8 @@ bool OutputFile::write (const juce::AudioBuffer<float>& block, int start, int n,
         for (int ch = 0; ch < numChannels; ++ch)
             for (int i = 0; i < n; ++i)
                 floats[static_cast<size_t> (i * numChannels + ch)] = block.getSample (ch, start + i);
-        written = sf_writef_float (handle, floats.data(), n);
+        written.add (block, start, n);
+        done = sf_writef_float (handle, floats.data(), n);
     }
     else
     {
@@ -175,10 +196,11 @@ bool OutputFile::write (const juce::AudioBuffer<float>& block, int start, int n,
                     x += uniform (random) + uniform (random);
                 const double q = juce::jlimit (-scale, top, std::floor (x + 0.5));
                 ints[static_cast<size_t> (i * numChannels + ch)] = static_cast<int> (q) * (1 << shift);
+                written.add (static_cast<float> (q / scale)); // as it reads back: exact for 16 and 24 bits
             }
-        written = sf_writef_int (handle, ints.data(), n);
+        done = sf_writef_int (handle, ints.data(), n);
     }
-    if (written != n)
+    if (done != n)
     {
         const juce::String cause = errno != 0 ? juce::String (std::strerror (errno)) : juce::String (sf_strerror (handle));
         abandon();
@@ -187,7 +209,7 @@ bool OutputFile::write (const juce::AudioBuffer<float>& block, int start, int n,
     return true;
 }
 
-bool OutputFile::commit (juce::String& error)
+bool OutputFile::close (juce::String& error)
 {
     errno = 0;
     const int closed = sf_close (handle);
@@ -198,6 +220,36 @@ bool OutputFile::commit (juce::String& error)
         abandon();
         return error = quoted (target) + ": could not finish writing (" + cause + "); nothing was left behind", false;
     }
+    return true;
+}
+
+bool OutputFile::verify (LoudnessScan* measure, juce::String& error)
+{
+    InputFile back;
+    SampleDigest read;
+    juce::String problem;
+    if (back.open (temp, problem) && back.channels() == numChannels && back.lengthInFrames() == written.count / numChannels)
+    {
+        juce::AudioBuffer<float> block (numChannels, 4096);
+        for (juce::int64 at = 0; at < back.lengthInFrames(); at += block.getNumSamples())
+        {
+            const int n = static_cast<int> (std::min<juce::int64> (block.getNumSamples(), back.lengthInFrames() - at));
+            if (! back.read (block, n, problem))
+                break;
+            read.add (block, 0, n);
+            if (measure != nullptr)
+                measure->add (block, 0, n);
+        }
+    }
+    if (read == written)
+        return true;
+    abandon();
+    return error = quoted (target) + ": the file read back is not what was written" + (problem.isNotEmpty() ? " (" + problem + ")" : juce::String())
+                   + "; nothing was left behind", false;
+}
+
+bool OutputFile::commit (juce::String& error)
+{
     if (std::rename (temp.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
     {
         const juce::String cause (std::strerror (errno));

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// The hidden files the tool writes before moving them into place: ".NAME.PID.XXXXXX.part" beside
+// the destination. Each is created exclusively with a random suffix, so no other job of the batch
+// and no other process can be handed the same one.
+namespace TempFiles
+{
+// Creates a new one for 'destination' and opens it for writing: its descriptor, or -1 with
+// 'error' set. 'created' gets its path.
+int create (const juce::File& destination, juce::File& created, juce::String& error);
+} // namespace TempFiles
