@@ -1,6 +1,9 @@
-// What the tool does to files: outputs of inputs with the same name never mix.
+// What the tool does to files: outputs of inputs with the same name never mix, and a report never
+// lands on a file the run reads or writes.
 
 #include "RenderTestSupport.h"
+
+#include <juce_graphics/juce_graphics.h>
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -70,4 +73,73 @@ TEST (RenderSafety, SameNamedInputsRenderAsTheyDoAlone)
             }
             EXPECT_EQ (leftovers (out), juce::StringArray());
         }
+}
+
+// --json and --png pointed at a file the run reads or writes, or at a place that cannot be
+// written: a usage error at once, nothing rendered, no file touched.
+TEST (RenderSafety, ReportsNeverOverwriteFilesOfTheRun)
+{
+    Scratch scratch;
+    scratch ("same").createDirectory();
+    writeWav (scratch ("same/y.wav"), sine (440.0, -12.0, 0.5, 44100.0), 44100.0, 24);
+    writeWav (scratch ("other.wav"), sine (220.0, -12.0, 0.5, 44100.0), 44100.0, 24);
+    scratch ("out.wav").replaceWithText ("previous");
+    ASSERT_TRUE (scratch ("same/y.wav").createSymbolicLink (scratch ("link.json"), false));
+    const auto in = path (scratch ("same/y.wav")), out = path (scratch ("out.wav"));
+
+    struct Case { std::vector<std::string> args; const char* says; };
+    const Case cases[] = {
+        { { in, out, "--json", in }, "would overwrite the input" },
+        { { in, out, "--png", in }, "would overwrite the input" },
+        { { in, out, "--json", out }, "would overwrite the output" },
+        { { in, out, "--png", out }, "would overwrite the output" },
+        { { in, out, "--json", path (scratch ("link.json")) }, "would overwrite the input" },
+        { { in, out, "--png", path (scratch ("same")) + "/../same/y.wav" }, "would overwrite the input" },
+        { { in, out, "--json", path (scratch ("r.x")), "--png", path (scratch ("r.x")) }, "would overwrite the json report" },
+        { { in, path (scratch ("other.wav")), "-o", path (scratch ("same")), "--json", path (scratch ("same/other.wav")) }, "would overwrite the output" },
+        { { in, out, "--json", "/proc/vantorel.json" }, "/proc/vantorel.json: cannot write" },
+        { { in, out, "--png", "/proc/vantorel.png" }, "/proc/vantorel.png: cannot write" },
+        { { in, out, "--json", path (scratch ("no/such/r.json")) }, "does not exist" },
+        { { in, out, "--json", path (scratch ("same")) }, "is a folder" },
+    };
+    juce::MemoryBlock original;
+    scratch ("same/y.wav").loadFileAsData (original);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.args.back());
+        const auto run = render (c.args);
+        EXPECT_EQ (run.code, 2) << run.output;
+        EXPECT_NE (run.output.find (c.says), std::string::npos) << run.output;
+        juce::MemoryBlock now;
+        scratch ("same/y.wav").loadFileAsData (now);
+        EXPECT_TRUE (now == original);
+        EXPECT_EQ (scratch ("out.wav").loadFileAsString(), "previous");
+        EXPECT_FALSE (scratch ("same/other.wav").exists());
+    }
+    EXPECT_EQ (leftovers (scratch.dir), juce::StringArray());
+}
+
+// In a batch, inputs that differ only in extension get pictures of their own, named after
+// their outputs.
+TEST (RenderSafety, PicturesOfSameNamedInputsDoNotCollide)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    Scratch scratch;
+    const double rate = 44100.0;
+    writeFile (scratch ("x.wav"), sine (220.0, -12.0, 0.5, rate), rate, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    writeFile (scratch ("x.aiff"), sine (220.0, -30.0, 0.5, rate), rate, SF_FORMAT_AIFF | SF_FORMAT_PCM_16);
+    writeFile (scratch ("x.flac"), sine (220.0, -20.0, 0.5, rate), rate, SF_FORMAT_FLAC | SF_FORMAT_PCM_16);
+    const auto run = render ({ path (scratch ("x.wav")), path (scratch ("x.aiff")), path (scratch ("x.flac")), "-o", path (scratch ("out")),
+                               "--png", path (scratch ("pictures")), "-j", "3", "-q" });
+    ASSERT_EQ (run.code, 0) << run.output;
+    const auto found = scratch ("pictures").findChildFiles (juce::File::findFiles, false, "*");
+    EXPECT_EQ (found.size(), 3);
+    for (const char* name : { "x.wav.png", "x.aiff.png", "x.flac.png" })
+    {
+        SCOPED_TRACE (name);
+        const auto picture = scratch ("pictures").getChildFile (name);
+        EXPECT_TRUE (juce::ImageFileFormat::loadFrom (picture).isValid());
+        for (const auto& other : found)
+            EXPECT_TRUE (other == picture || ! sameBytes (other, picture)) << other.getFileName();
+    }
 }

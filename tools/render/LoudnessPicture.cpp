@@ -1,4 +1,5 @@
 #include "LoudnessPicture.h"
+#include "TempFiles.h"
 #include "visuals/VantorelLookAndFeel.h"
 
 #include <cmath>
@@ -146,21 +147,9 @@ juce::Image draw (const FileResult& r, double ceilingDbtp, int width, int height
 
 bool write (const FileResult& result, double ceilingDbtp, const juce::File& png, juce::String& error)
 {
-    const auto image = draw (result, ceilingDbtp);
-    const auto temp = png.getSiblingFile ("." + png.getFileName() + ".part");
-    bool ok = false;
-    {
-        juce::FileOutputStream out (temp);
-        juce::PNGImageFormat format;
-        ok = out.openedOk() && out.setPosition (0) && out.truncate().wasOk() && format.writeImageToStream (image, out);
-        out.flush();
-        ok = ok && ! out.getStatus().failed();
-    }
-    if (! ok || ! temp.moveFileTo (png))
-    {
-        temp.deleteFile();
-        return error = png.getFullPathName() + ": cannot write the picture", false;
-    }
-    return true;
+    juce::MemoryOutputStream encoded;
+    if (! juce::PNGImageFormat().writeImageToStream (draw (result, ceilingDbtp), encoded))
+        return error = png.getFullPathName() + ": cannot encode the picture", false;
+    return TempFiles::replace (png, encoded.getMemoryBlock(), error);
 }
 } // namespace LoudnessPicture

@@ -2,19 +2,8 @@
 #include "host/PluginHost.h"
 #include "parameters/ParameterTable.h"
 
-#include <filesystem>
-
 namespace
 {
-bool sameFile (const juce::File& a, const juce::File& b)
-{
-    std::error_code ec;
-    const std::filesystem::path pa (a.getFullPathName().toStdString()), pb (b.getFullPathName().toStdString());
-    if (std::filesystem::exists (pb, ec) && std::filesystem::equivalent (pa, pb, ec))
-        return true;
-    return std::filesystem::weakly_canonical (pa, ec) == std::filesystem::weakly_canonical (pb, ec);
-}
-
 // How far the file written may differ from what the gain was to give: the meter's own rounding
 // at the ceiling, and the word's dither in the loudness.
 constexpr double ceilingToleranceDb = 0.001, loudnessToleranceLu = 0.05;
@@ -67,8 +56,6 @@ bool RenderJob::start()
     juce::String error;
     if (! reader.open (result.input, error))
         return fail (error);
-    if (sameFile (result.input, result.output))
-        return fail (result.output.getFullPathName() + ": the output would overwrite its input; refused");
 
     result.channels = reader.channels();
     result.sampleRate = reader.sampleRate();

@@ -1,4 +1,5 @@
 #include "Report.h"
+#include "TempFiles.h"
 
 #include <cmath>
 
@@ -196,12 +197,7 @@ bool writeJson (const juce::File& file, const std::vector<const FileResult*>& re
     root->setProperty ("files", files);
     const juce::var document (root);
 
-    const auto temp = file.getSiblingFile ("." + file.getFileName() + ".part");
-    if (! temp.replaceWithText (juce::JSON::toString (document) + "\n") || ! temp.moveFileTo (file))
-    {
-        temp.deleteFile();
-        return error = file.getFullPathName() + ": cannot write the JSON report", false;
-    }
-    return true;
+    const auto text = juce::JSON::toString (document) + "\n";
+    return TempFiles::replace (file, juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()), error);
 }
 } // namespace Report

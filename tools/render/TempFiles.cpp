@@ -30,4 +30,30 @@ int create (const juce::File& destination, juce::File& created, juce::String& er
     error = destination.getFullPathName() + ": cannot write in " + folder.getFullPathName() + " (" + juce::String (std::strerror (errno)) + ")";
     return -1;
 }
+
+bool replace (const juce::File& destination, const juce::MemoryBlock& data, juce::String& error)
+{
+    juce::File temp;
+    const int fd = create (destination, temp, error);
+    if (fd < 0)
+        return false;
+    const auto* bytes = static_cast<const char*> (data.getData());
+    size_t done = 0;
+    while (done < data.getSize())
+    {
+        const auto n = ::write (fd, bytes + done, data.getSize() - done);
+        if (n <= 0 && errno != EINTR)
+            break;
+        done += n > 0 ? (size_t) n : 0;
+    }
+    const juce::String cause = done < data.getSize() ? juce::String (std::strerror (errno)) : juce::String();
+    if (::close (fd) != 0 || done < data.getSize()
+        || std::rename (temp.getFullPathName().toRawUTF8(), destination.getFullPathName().toRawUTF8()) != 0)
+    {
+        error = destination.getFullPathName() + ": cannot write it (" + (cause.isNotEmpty() ? cause : juce::String (std::strerror (errno))) + ")";
+        temp.deleteFile();
+        return false;
+    }
+    return true;
+}
 } // namespace TempFiles

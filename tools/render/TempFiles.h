@@ -10,4 +10,7 @@ namespace TempFiles
 // Creates a new one for 'destination' and opens it for writing: its descriptor, or -1 with
 // 'error' set. 'created' gets its path.
 int create (const juce::File& destination, juce::File& created, juce::String& error);
+
+// Writes 'data' to a new one and moves it over 'destination' once complete.
+bool replace (const juce::File& destination, const juce::MemoryBlock& data, juce::String& error);
 } // namespace TempFiles
