@@ -12,6 +12,31 @@
 namespace
 {
 juce::String quoted (const juce::File& f) { return f.getFullPathName(); }
+
+// Where a RIFF WAV's data chunk starts, from its chunk headers; 0 if there is none.
+juce::int64 dataChunkOffset (const juce::File& file)
+{
+    juce::FileInputStream in (file);
+    char id[4] {};
+    if (! in.openedOk() || in.read (id, 4) != 4 || std::memcmp (id, "RIFF", 4) != 0)
+        return 0;
+    in.setPosition (12);
+    while (in.read (id, 4) == 4)
+    {
+        const auto size = static_cast<juce::uint32> (in.readInt());
+        if (std::memcmp (id, "data", 4) == 0)
+            return in.getPosition();
+        if (! in.setPosition (in.getPosition() + size + (size & 1)))
+            break;
+    }
+    return 0;
+}
+// Bytes a sample takes in the plain formats a WAV holds; 0 for the others (compressed).
+int sampleBytes (int subformat)
+{
+    return subformat == SF_FORMAT_PCM_U8 ? 1 : subformat == SF_FORMAT_PCM_16 ? 2 : subformat == SF_FORMAT_PCM_24 ? 3
+         : subformat == SF_FORMAT_PCM_32 || subformat == SF_FORMAT_FLOAT ? 4 : subformat == SF_FORMAT_DOUBLE ? 8 : 0;
+}
 } // namespace
 
 InputFile::~InputFile()
@@ -37,19 +62,38 @@ bool InputFile::open (const juce::File& file, juce::String& error)
 
     // libsndfile reads a WAV or AIFF whose data chunk was cut short as a shorter file and notes
     // it in its log ("data : 264600 (should be 99896)"); a cut file is an error here, not a
-    // silently shorter render.
+    // silently shorter render. A size of 0xFFFFFFFF is not a cut file but a streaming writer's
+    // "unknown": libsndfile reads to the end of the file.
     char log[4096] {};
     sf_command (handle, SFC_GET_LOG_INFO, log, sizeof (log));
-    for (auto line : juce::StringArray::fromLines (log))
-        if ((line.startsWith ("data") || line.startsWith ("SSND")) && line.contains ("(should be"))
+    const auto lines = juce::StringArray::fromLines (log);
+    for (auto line : lines)
+        if ((line.startsWith ("data") || line.startsWith ("SSND")) && line.contains ("(should be") && ! line.contains ("4294967295"))
             return error = quoted (file) + ": truncated or corrupt: the header announces "
                            + line.fromFirstOccurrenceOf (":", false, false).upToFirstOccurrenceOf ("(", false, false).trim()
                            + " bytes of audio, the file holds " + line.fromFirstOccurrenceOf ("should be", false, false).upToFirstOccurrenceOf (")", false, false).trim(), false;
 
+    // A streaming writer that never came back to its header leaves the data size at 0, with the
+    // audio after it: read from the data chunk to the file's end as headerless samples.
+    const auto major = info.format & SF_FORMAT_TYPEMASK;
+    const auto offset = info.frames == 0 && (major == SF_FORMAT_WAV || major == SF_FORMAT_WAVEX) && lines.contains ("data : 0") ? dataChunkOffset (file) : 0;
+    const int frameBytes = info.channels * sampleBytes (info.format & SF_FORMAT_SUBMASK);
+    if (offset > 0 && frameBytes > 0 && file.getSize() > offset)
+    {
+        sf_close (handle);
+        SF_INFO raw { 0, info.samplerate, info.channels, SF_FORMAT_RAW | (info.format & SF_FORMAT_SUBMASK) | SF_ENDIAN_LITTLE, 0, 0 };
+        handle = sf_open (file.getFullPathName().toRawUTF8(), SFM_READ, &raw);
+        sf_count_t start = offset;
+        // The offset takes effect from the next seek.
+        if (handle == nullptr || sf_command (handle, SFC_SET_RAW_START_OFFSET, &start, sizeof (start)) != 0 || sf_seek (handle, 0, SEEK_SET) != 0)
+            return error = quoted (file) + ": not a readable audio file (its header gives no size and the samples cannot be read)", false;
+        info.frames = (file.getSize() - offset) / frameBytes;
+    }
+
     numChannels = info.channels;
     rate = info.samplerate;
     frames = info.frames;
-    const int major = info.format & SF_FORMAT_TYPEMASK, minor = info.format & SF_FORMAT_SUBMASK;
+    const int minor = info.format & SF_FORMAT_SUBMASK;
     extension = major == SF_FORMAT_WAV || major == SF_FORMAT_WAVEX || major == SF_FORMAT_RF64 ? "wav"
               : major == SF_FORMAT_AIFF ? "aiff" : major == SF_FORMAT_FLAC ? "flac" : major == SF_FORMAT_OGG ? "ogg" : "other";
     bits = minor == SF_FORMAT_PCM_16 || minor == SF_FORMAT_PCM_S8 || minor == SF_FORMAT_PCM_U8 ? 16
