@@ -1,5 +1,5 @@
-// What the tool does to files: outputs of inputs with the same name never mix, and a report never
-// lands on a file the run reads or writes.
+// What the tool does to files: outputs of inputs with the same name never mix, a report never
+// lands on a file the run reads or writes, and a killed render's hidden files are cleared.
 
 #include "RenderTestSupport.h"
 
@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace RenderTest;
 
@@ -142,4 +145,30 @@ TEST (RenderSafety, PicturesOfSameNamedInputsDoNotCollide)
         for (const auto& other : found)
             EXPECT_TRUE (other == picture || ! sameBytes (other, picture)) << other.getFileName();
     }
+}
+
+// A render killed outright leaves its hidden file; the next render into that folder removes it,
+// and only it: not a file of a process still running, nor a hidden file of someone else's.
+TEST (RenderSafety, AKilledRendersHiddenFileIsClearedNextTime)
+{
+    Scratch scratch;
+    writeWav (scratch ("in.wav"), sine (220.0, -10.0, 20.0, 48000.0), 48000.0, 24);
+    scratch ("out").createDirectory();
+    const auto hidden = [&] { return scratch ("out").findChildFiles (juce::File::findFiles, false, ".*.part"); };
+    const auto killed = render ({ path (scratch ("in.wav")), path (scratch ("out/a.wav")), "--param", "OVERSAMPLING=8x" },
+                                [&] { return ! hidden().isEmpty(); }, {}, SIGKILL);
+    ASSERT_EQ (killed.code, 128 + SIGKILL) << killed.output;
+    const auto stale = hidden();
+    ASSERT_EQ (stale.size(), 1);
+
+    const auto live = scratch ("out").getChildFile (".b.wav." + juce::String ((int) getpid()) + ".Ab12Cd.part");
+    const auto notOurs = scratch ("out").getChildFile (".notes.part");
+    live.replaceWithText ("still being written");
+    notOurs.replaceWithText ("someone else's");
+    const auto run = render ({ path (scratch ("in.wav")), path (scratch ("out/c.wav")), "--param", "MIX=0" });
+    ASSERT_EQ (run.code, 0) << run.output;
+    EXPECT_FALSE (stale[0].exists());
+    EXPECT_NE (run.output.find (path (stale[0])), std::string::npos) << run.output;
+    EXPECT_TRUE (live.exists());
+    EXPECT_TRUE (notOurs.exists());
 }

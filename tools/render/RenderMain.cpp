@@ -8,6 +8,7 @@
 #include "RenderOptions.h"
 #include "RenderPlan.h"
 #include "Report.h"
+#include "TempFiles.h"
 
 #include <csignal>
 #include <cstdio>
@@ -59,6 +60,11 @@ int main (int argc, char** argv)
     }
     if (options.outputIsFolder)
         options.output.createDirectory();
+    // A render killed outright (SIGKILL, a crash) could not remove its hidden files.
+    for (const auto& folder : plan.folders (options))
+        for (const auto& stale : TempFiles::removeStale (folder))
+            if (! options.quiet)
+                std::printf ("removed %s, left by a render that no longer runs\n", stale.toRawUTF8());
 
     std::vector<std::unique_ptr<RenderJob>> jobs;
     std::map<const RenderJob*, juce::File> pictures;

@@ -111,3 +111,17 @@ juce::String RenderPlan::make (const RenderOptions& options, RenderPlan& plan)
     }
     return {};
 }
+
+juce::Array<juce::File> RenderPlan::folders (const RenderOptions& options) const
+{
+    juce::Array<juce::File> result;
+    for (const auto& item : items)
+    {
+        result.addIfNotAlreadyThere (item.output.getParentDirectory());
+        if (item.picture != juce::File())
+            result.addIfNotAlreadyThere (item.picture.getParentDirectory());
+    }
+    if (options.json != juce::File())
+        result.addIfNotAlreadyThere (options.json.getParentDirectory());
+    return result;
+}

@@ -19,6 +19,9 @@ struct RenderPlan
     // A report path that would overwrite a file of the run, or cannot be written, is a usage
     // error: its message is returned (empty when the plan is good).
     static juce::String make (const RenderOptions& options, RenderPlan& plan);
+
+    // The folders the run writes into.
+    juce::Array<juce::File> folders (const RenderOptions& options) const;
 };
 
 // The same file by identity (hard links, symlinks) or by name once ".." and symlinks are resolved.

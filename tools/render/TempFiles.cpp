@@ -1,9 +1,12 @@
 #include "TempFiles.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <random>
+#include <regex>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace TempFiles
@@ -55,5 +58,29 @@ bool replace (const juce::File& destination, const juce::MemoryBlock& data, juce
         return false;
     }
     return true;
+}
+
+int ownerOf (const juce::String& name)
+{
+    static const std::regex pattern (R"(^\..+\.([0-9]{1,9})(\.[A-Za-z0-9]{6})?\.part$)");
+    std::smatch match;
+    const auto text = name.toStdString();
+    return std::regex_match (text, match, pattern) ? std::stoi (match[1].str()) : 0;
+}
+
+juce::StringArray removeStale (const juce::File& folder)
+{
+    juce::StringArray removed;
+    for (const auto& f : folder.findChildFiles (juce::File::findFiles, false, ".*.part", juce::File::FollowSymlinks::no))
+    {
+        const int pid = ownerOf (f.getFileName());
+        struct stat st {};
+        // Only plain files of a process that is gone (ESRCH), never one that still writes its own.
+        if (pid <= 0 || pid == (int) getpid() || ::lstat (f.getFullPathName().toRawUTF8(), &st) != 0 || ! S_ISREG (st.st_mode))
+            continue;
+        if (::kill (pid, 0) != 0 && errno == ESRCH && f.deleteFile())
+            removed.add (f.getFullPathName());
+    }
+    return removed;
 }
 } // namespace TempFiles
