@@ -122,6 +122,7 @@ TEST (RenderFiles, UsageErrorsNameWhatIsAllowed)
         { { in, path (scratch ("out.mp3")) }, "name it .wav, .aiff or .flac" },
         { { in }, "give an input and an output" },
         { { in, out, "--what" }, "--what" },
+        { { in, out, "--plugin", path (scratch ("Vantorel.lv2")) }, "takes the VST3 bundle, not an LV2 bundle" },
     };
     for (const auto& c : cases)
     {
