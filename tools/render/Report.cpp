@@ -167,8 +167,12 @@ juce::String forFile (const FileResult& r, bool withSpeed)
     if (r.readouts)
         t << "  gain            up to " << juce::String (r.largestReductionDb, 1) << " dB of reduction, up to "
           << juce::String (r.largestIncreaseDb, 1) << " dB of increase\n";
-    t << "  figures from    loudness: libebur128 on the input and on the plug-in's output (before the\n"
-         "                  output's word length); gain: " << r.readoutNote << "\n";
+    if (std::isfinite (r.target.lufs))
+        t << "  figures from    loudness: libebur128 on the input and on the file written (read back);\n"
+             "                  gain: " << r.readoutNote << "\n";
+    else
+        t << "  figures from    loudness: libebur128 on the input and on the plug-in's output (before the\n"
+             "                  output's word length); gain: " << r.readoutNote << "\n";
     if (withSpeed)
         t << "  render time     " << juce::String (r.renderSeconds, 3) << " s for " << juce::String (r.seconds(), 2)
           << " s of audio: " << juce::String (juce::roundToInt (r.renderSeconds > 0.0 ? r.seconds() / r.renderSeconds : 0.0)) << "x real time\n";
