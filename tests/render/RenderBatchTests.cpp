@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <sys/wait.h>
 
 using namespace RenderTest;
@@ -192,4 +193,43 @@ TEST (RenderBatch, InterruptLeavesOnlyCompleteFiles)
     for (const auto& f : out.findChildFiles (juce::File::findFiles, false, "*.wav"))
         EXPECT_EQ (readAudio (f)[0].size(), audio[0].size()) << f.getFileName();
     EXPECT_EQ (leftovers (scratch.dir), juce::StringArray());
+}
+
+// Figures that do not exist are null: those of a file that failed before it was read, and the
+// loudness and range of silence. Every number is written to at most three decimals.
+TEST (RenderBatch, JsonGivesNullForWhatDoesNotExist)
+{
+    Scratch scratch;
+    writeWav (scratch ("music.wav"), quietThenLoud (4.0, 44100.0), 44100.0, 24);
+    writeWav (scratch ("silence.wav"), RenderTest::Channels (2, std::vector<float> (44100 * 4, 0.0f)), 44100.0, 24);
+    const auto run = render ({ path (scratch ("music.wav")), path (scratch ("silence.wav")), path (scratch ("missing.wav")),
+                               "-o", path (scratch ("out")), "--json", path (scratch ("r.json")), "-q" });
+    EXPECT_EQ (run.code, 1) << run.output;
+    const auto report = readJson (scratch ("r.json"));
+    const auto music = fileEntry (report, 0), silence = fileEntry (report, 1), missing = fileEntry (report, 2);
+
+    struct Case { const juce::var* file; const char* key; bool exists; };
+    const Case cases[] = {
+        { &music, "loudness_in.loudness_range_lu", true }, { &music, "duration_s", true }, { &music, "render_s", true },
+        { &music, "loudness_out.integrated_lufs", true }, { &music, "latency_samples", true },
+        { &silence, "loudness_in.integrated_lufs", false }, { &silence, "loudness_in.loudness_range_lu", false },
+        { &silence, "loudness_out.loudness_range_lu", false }, { &silence, "loudness_change.loudness_range_lu", false },
+        { &silence, "sample_rate", true },
+        { &missing, "sample_rate", false }, { &missing, "channels", false }, { &missing, "frames", false },
+        { &missing, "duration_s", false }, { &missing, "input_bits", false }, { &missing, "output_bits", false },
+        { &missing, "latency_samples", false }, { &missing, "render_s", false }, { &missing, "realtime_factor", false },
+        { &missing, "loudness_in.loudness_range_lu", false }, { &missing, "loudness_out.loudness_range_lu", false },
+        { &missing, "loudness_out.true_peak_dbtp", false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ((*c.file)["input"].toString() + " " + c.key);
+        EXPECT_EQ (std::isfinite (number (*c.file, c.key)), c.exists);
+    }
+    for (const char* key : { "sample_rate", "channels", "frames", "input_bits", "latency_samples" })
+        EXPECT_TRUE (missing[juce::Identifier (key)].isVoid()) << key << " is not null";
+
+    const auto text = scratch ("r.json").loadFileAsString().toStdString();
+    std::smatch longNumber;
+    EXPECT_FALSE (std::regex_search (text, longNumber, std::regex (R"(:\s*-?[0-9]+\.[0-9]{4,})"))) << longNumber.str();
 }

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <algorithm>
+
 using namespace RenderTest;
 
 namespace
@@ -120,6 +122,7 @@ TEST (RenderFiles, UsageErrorsNameWhatIsAllowed)
         { { in, path (scratch ("out.mp3")) }, "name it .wav, .aiff or .flac" },
         { { in }, "give an input and an output" },
         { { in, out, "--what" }, "--what" },
+        { { in, out, "--plugin", path (scratch ("Vantorel.lv2")) }, "takes the VST3 bundle, not an LV2 bundle" },
     };
     for (const auto& c : cases)
     {
@@ -130,4 +133,34 @@ TEST (RenderFiles, UsageErrorsNameWhatIsAllowed)
         EXPECT_EQ (std::count (run.output.begin(), run.output.end(), '\n'), 2) << "one line and a pointer to --help";
     }
     EXPECT_EQ (scratch.dir.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
+}
+
+// A WAV whose header gives its data size as 0 or 0xFFFFFFFF, as a streaming writer leaves it:
+// the audio after the header is read to the file's end (a dry render gives it back).
+TEST (RenderFiles, WavWithoutADataSizeIsReadToItsEnd)
+{
+    Scratch scratch;
+    const auto audio = sine (440.0, -6.0, 0.5, 44100.0);
+    struct Case { juce::uint32 size; int bits; };
+    const Case cases[] = { { 0u, 16 }, { 0u, 24 }, { 0xffffffffu, 16 }, { 0xffffffffu, 24 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String::toHexString ((juce::int64) c.size) + ", " + juce::String (c.bits) + " bits");
+        writeWav (scratch ("in.wav"), audio, 44100.0, c.bits);
+        const auto stored = readAudio (scratch ("in.wav"));
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (scratch ("in.wav").loadFileAsData (bytes));
+        const auto* raw = static_cast<const char*> (bytes.getData());
+        const char tag[] = "data";
+        const auto data = (int) (std::search (raw, raw + 128, tag, tag + 4) - raw);
+        ASSERT_LT (data, 128);
+        for (const int at : { 4, data + 4 }) // RIFF and data sizes
+            for (int k = 0; k < 4; ++k)
+                bytes[(size_t) (at + k)] = (char) ((c.size >> (8 * k)) & 0xff);
+        ASSERT_TRUE (scratch ("streamed.wav").replaceWithData (bytes.getData(), bytes.getSize()));
+
+        const auto run = render ({ path (scratch ("streamed.wav")), path (scratch ("out.wav")), "--param", "MIX=0" });
+        ASSERT_EQ (run.code, 0) << run.output;
+        EXPECT_EQ (readAudio (scratch ("out.wav")), stored);
+    }
 }

@@ -2,6 +2,7 @@
 // does), and showing the gain increase where the music was quiet and the reduction where loud.
 
 #include "RenderTestSupport.h"
+#include "TimeAxis.h"
 #include "visuals/VantorelLookAndFeel.h"
 
 #include <gtest/gtest.h>
@@ -54,4 +55,55 @@ TEST (RenderPicture, GainsAndLoudnessInThePluginsColours)
     EXPECT_GT (ceiling.first + ceiling.second, 100);
     EXPECT_GT (output.first + output.second, 100);
     EXPECT_EQ (leftovers (scratch.dir), juce::StringArray());
+}
+
+// A file of 100 ms held down by the plug-in: the picture shows the reduction the report gives.
+TEST (RenderPicture, AShortFileIsDrawn)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    Scratch scratch;
+    writeWav (scratch ("in.wav"), sine (220.0, -1.0, 0.1, 44100.0), 44100.0, 24);
+    const auto run = render ({ scratch ("in.wav").getFullPathName().toStdString(), scratch ("out.wav").getFullPathName().toStdString(),
+                               "--png", scratch ("p.png").getFullPathName().toStdString(), "--json", scratch ("r.json").getFullPathName().toStdString() });
+    ASSERT_EQ (run.code, 0) << run.output;
+    ASSERT_GT (number (fileEntry (readJson (scratch ("r.json")), 0), "gain.max_reduction_db"), 1.0) << run.output;
+    const auto image = juce::ImageFileFormat::loadFrom (scratch ("p.png"));
+    ASSERT_TRUE (image.isValid());
+    VantorelLookAndFeel lf;
+    const auto reduction = countByHalf (image, lf.downwardAccent);
+    const auto output = countByHalf (image, lf.outputLineLight);
+    EXPECT_GT (reduction.first, 100);
+    EXPECT_GT (reduction.second, 100);
+    EXPECT_GT (output.first + output.second, 100);
+}
+
+// The time axis of files from a few milliseconds to hours: labels that never touch, round
+// steps, from the start of the file on.
+TEST (RenderPicture, TimeAxisLabelsNeverOverlap)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    VantorelLookAndFeel lf;
+    const auto font = lf.uiFont (13.0f);
+    const double durations[] = { 0.004, 0.1, 0.73, 6.0, 31.0, 119.9, 130.0, 600.0, 601.0, 3599.0, 7200.0, 36000.0 };
+    for (float width : { 400.0f, 1128.0f })
+        for (double seconds : durations)
+        {
+            SCOPED_TRACE (juce::String (seconds) + " s across " + juce::String (width) + " px");
+            const auto marks = TimeAxis::marks (seconds, width, font);
+            ASSERT_GE (marks.size(), 2u);
+            EXPECT_EQ (marks.front().x, 0.0f);
+            juce::StringArray labels;
+            for (size_t i = 0; i < marks.size(); ++i)
+            {
+                labels.addIfNotAlreadyThere (marks[i].label);
+                EXPECT_LE (marks[i].x, width + 0.01f);
+                if (i > 0)
+                {
+                    EXPECT_GE (marks[i].x - marks[i - 1].x, (juce::GlyphArrangement::getStringWidth (font, marks[i].label)
+                                                              + juce::GlyphArrangement::getStringWidth (font, marks[i - 1].label)) / 2.0f)
+                        << marks[i - 1].label << " | " << marks[i].label;
+                }
+            }
+            EXPECT_EQ (labels.size(), (int) marks.size()) << labels.joinIntoString (" ");
+        }
 }

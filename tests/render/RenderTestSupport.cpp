@@ -26,7 +26,7 @@ Scratch::Scratch()
 Scratch::~Scratch() { dir.deleteRecursively(); }
 
 Run render (const std::vector<std::string>& args, const std::function<bool()>& interruptWhen,
-           const std::vector<std::string>& environment)
+           const std::vector<std::string>& environment, int signal)
 {
     std::vector<std::string> env (environment);
     for (char** e = environ; *e != nullptr; ++e)
@@ -66,7 +66,7 @@ Run render (const std::vector<std::string>& args, const std::function<bool()>& i
     while (waitpid (pid, &status, WNOHANG) == 0)
     {
         if (interruptWhen && ! signalled && interruptWhen())
-            signalled = kill (pid, SIGINT) == 0;
+            signalled = kill (pid, signal) == 0;
         std::this_thread::sleep_for (std::chrono::milliseconds (5));
     }
     run.code = WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);
@@ -87,6 +87,19 @@ void writeWav (const juce::File& file, const Channels& audio, double rate, int b
     ASSERT_NE (writer, nullptr);
     stream.release();
     ASSERT_TRUE (writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples()));
+}
+
+void writeFile (const juce::File& file, const Channels& audio, double rate, int format)
+{
+    SF_INFO info { 0, (int) rate, (int) audio.size(), format, 0, 0 };
+    SNDFILE* f = sf_open (file.getFullPathName().toRawUTF8(), SFM_WRITE, &info);
+    ASSERT_NE (f, nullptr) << sf_strerror (nullptr);
+    std::vector<float> frames;
+    for (size_t i = 0; i < audio[0].size(); ++i)
+        for (const auto& ch : audio)
+            frames.push_back (ch[i]);
+    EXPECT_EQ (sf_writef_float (f, frames.data(), (sf_count_t) audio[0].size()), (sf_count_t) audio[0].size());
+    sf_close (f);
 }
 
 Channels readAudio (const juce::File& file, double* rate, int* format)

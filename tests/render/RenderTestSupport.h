@@ -2,6 +2,7 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <csignal>
 #include <functional>
 #include <string>
 #include <vector>
@@ -26,13 +27,16 @@ struct Scratch
     juce::File operator() (const char* name) const { return dir.getChildFile (name); }
 };
 
-// The tool with the built VST3 and 'args'. 'interruptWhen', if given, is polled and SIGINT is
-// sent the first time it returns true.
+// The tool with the built VST3 and 'args'. 'interruptWhen', if given, is polled and 'signal'
+// is sent the first time it returns true.
 Run render (const std::vector<std::string>& args, const std::function<bool()>& interruptWhen = {},
-           const std::vector<std::string>& environment = {});
+           const std::vector<std::string>& environment = {}, int signal = SIGINT);
 
 // Written by JUCE's WAV writer (not the tool's library): bits 16, 24 or 32 (float).
 void writeWav (const juce::File& file, const Channels& audio, double rate, int bits);
+
+// Written by libsndfile in any format it writes ('format': SF_FORMAT_FLAC | SF_FORMAT_PCM_24 ...).
+void writeFile (const juce::File& file, const Channels& audio, double rate, int format);
 
 // Read back through libsndfile, as floats; 'format' gets the container and word.
 Channels readAudio (const juce::File& file, double* rate = nullptr, int* format = nullptr);

@@ -1,4 +1,6 @@
 #include "LoudnessPicture.h"
+#include "TempFiles.h"
+#include "TimeAxis.h"
 #include "visuals/VantorelLookAndFeel.h"
 
 #include <cmath>
@@ -7,10 +9,13 @@ namespace
 {
 constexpr float top = 40.0f, left = 56.0f, right = 16.0f, gap = 26.0f, bottom = 30.0f;
 
-// A trace of one value every 100 ms across the plot; silence (-inf) drawn at the bottom.
-juce::Path trace (const std::vector<float>& values, juce::Rectangle<float> area, float lowest, float highest)
+// A trace of one value every 100 ms across the plot; silence (-inf) drawn at the bottom. A single
+// value (a file of 100 ms or less) holds for the whole file.
+juce::Path trace (std::vector<float> values, juce::Rectangle<float> area, float lowest, float highest)
 {
     juce::Path path;
+    if (values.size() == 1)
+        values.push_back (values.front());
     const auto n = values.size();
     for (size_t i = 0; i < n; ++i)
     {
@@ -133,34 +138,17 @@ juce::Image draw (const FileResult& r, double ceilingDbtp, int width, int height
     }
     if (r.reductionHistory.empty())
         g.drawText ("no gain readouts: " + r.readoutNote, gainArea, juce::Justification::centred);
-    const double seconds = r.seconds();
-    const double step = seconds > 600 ? 60.0 : seconds > 120 ? 15.0 : seconds > 30 ? 5.0 : seconds > 6 ? 1.0 : 0.5;
-    for (double t = 0.0; t <= seconds + 1.0e-9; t += step)
-    {
-        const float tx = plot.getX() + plot.getWidth() * (float) (t / std::max (seconds, 1.0e-9));
-        g.drawText (seconds > 120 ? juce::String ((int) t / 60) + ":" + juce::String ((int) t % 60).paddedLeft ('0', 2) : juce::String (t) + " s",
-                    juce::Rectangle<float> (tx - 30.0f, plot.getBottom() + 4.0f, 60.0f, bottom - 6.0f), juce::Justification::centredTop);
-    }
+    for (const auto& mark : TimeAxis::marks (r.seconds(), plot.getWidth(), g.getCurrentFont()))
+        g.drawText (mark.label, juce::Rectangle<float> (plot.getX() + mark.x - 50.0f, plot.getBottom() + 4.0f, 100.0f, bottom - 6.0f),
+                    juce::Justification::centredTop);
     return image;
 }
 
 bool write (const FileResult& result, double ceilingDbtp, const juce::File& png, juce::String& error)
 {
-    const auto image = draw (result, ceilingDbtp);
-    const auto temp = png.getSiblingFile ("." + png.getFileName() + ".part");
-    bool ok = false;
-    {
-        juce::FileOutputStream out (temp);
-        juce::PNGImageFormat format;
-        ok = out.openedOk() && out.setPosition (0) && out.truncate().wasOk() && format.writeImageToStream (image, out);
-        out.flush();
-        ok = ok && ! out.getStatus().failed();
-    }
-    if (! ok || ! temp.moveFileTo (png))
-    {
-        temp.deleteFile();
-        return error = png.getFullPathName() + ": cannot write the picture", false;
-    }
-    return true;
+    juce::MemoryOutputStream encoded;
+    if (! juce::PNGImageFormat().writeImageToStream (draw (result, ceilingDbtp), encoded))
+        return error = png.getFullPathName() + ": cannot encode the picture", false;
+    return TempFiles::replace (png, encoded.getMemoryBlock(), error);
 }
 } // namespace LoudnessPicture

@@ -2,6 +2,7 @@
 
 #include <ebur128.h>
 
+#include <algorithm>
 #include <cmath>
 
 LoudnessScan::LoudnessScan (int channels, double sampleRate)
@@ -58,7 +59,10 @@ LoudnessScan::Figures LoudnessScan::figures() const
     if (state == nullptr)
         return f;
     ebur128_loudness_global (state, &f.integrated);
-    ebur128_loudness_range (state, &f.range);
+    // libebur128 gives 0 LU where there is no range at all; that is not a range of 0.
+    const bool gated = std::any_of (history.begin(), history.end(), [] (float s) { return std::isfinite (s) && s > -70.0f; });
+    if (gated && history.size() >= 30)
+        ebur128_loudness_range (state, &f.range);
     double tp = 0.0, sp = 0.0;
     for (int ch = 0; ch < numChannels; ++ch)
     {

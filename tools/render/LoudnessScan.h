@@ -16,7 +16,7 @@ public:
     struct Figures
     {
         double integrated = -HUGE_VAL;   // LUFS
-        double range = 0.0;              // LU
+        double range = NAN;              // LU; none for silence or under 3 s (no short-term reading to spread)
         double truePeak = -HUGE_VAL;     // dBTP
         double samplePeak = -HUGE_VAL;   // dBFS
         double maxMomentary = -HUGE_VAL; // LUFS

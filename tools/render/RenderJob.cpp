@@ -2,19 +2,11 @@
 #include "host/PluginHost.h"
 #include "parameters/ParameterTable.h"
 
-#include <filesystem>
-#include <unistd.h>
-
 namespace
 {
-bool sameFile (const juce::File& a, const juce::File& b)
-{
-    std::error_code ec;
-    const std::filesystem::path pa (a.getFullPathName().toStdString()), pb (b.getFullPathName().toStdString());
-    if (std::filesystem::exists (pb, ec) && std::filesystem::equivalent (pa, pb, ec))
-        return true;
-    return std::filesystem::weakly_canonical (pa, ec) == std::filesystem::weakly_canonical (pb, ec);
-}
+// How far the file written may differ from what the gain was to give: the meter's own rounding
+// at the ceiling, and the word's dither in the loudness.
+constexpr double ceilingToleranceDb = 0.001, loudnessToleranceLu = 0.05;
 
 // A choice or switch as its index, so that the host's text conversion is not involved.
 juce::String valueForHost (const juce::String& id, const juce::String& text)
@@ -64,8 +56,6 @@ bool RenderJob::start()
     juce::String error;
     if (! reader.open (result.input, error))
         return fail (error);
-    if (sameFile (result.input, result.output))
-        return fail (result.output.getFullPathName() + ": the output would overwrite its input; refused");
 
     result.channels = reader.channels();
     result.sampleRate = reader.sampleRate();
@@ -122,14 +112,12 @@ void RenderJob::run (const std::atomic<bool>& stop)
     const bool toTarget = options.targetLufs.has_value();
     juce::String error;
 
-    // With a loudness target the plug-in's output goes first to a float file beside the
-    // destination; the static gain is known only once all of it has been measured.
-    const auto stage = result.output.getSiblingFile ("." + result.output.getFileNameWithoutExtension() + "." + juce::String ((int) getpid()) + ".stage.wav");
-    struct Remove { juce::File f; bool active; ~Remove() { if (active) f.deleteFile(); } } removeStage { stage, toTarget };
-
+    // With a loudness target the plug-in's output goes first to a float file of its own beside the
+    // destination (the writer's hidden file); the static gain is known only once all of it has
+    // been measured.
     OutputFile writer;
     const auto seed = static_cast<std::uint32_t> (result.input.getFileName().hashCode64());
-    const bool opened = toTarget ? writer.open (stage, "wav", 32, false, 0, channels, result.sampleRate, error)
+    const bool opened = toTarget ? writer.open (result.output, "wav", 32, false, 0, channels, result.sampleRate, error)
                                  : writer.open (result.output, result.outputFormat, result.outputBits, result.dithered, seed,
                                                 channels, result.sampleRate, error);
     if (! opened)
@@ -202,7 +190,9 @@ void RenderJob::run (const std::atomic<bool>& stop)
     }
     if (stop.load())
         return (void) fail (interruptedMessage);
-    if (! writer.commit (error))
+    if (! writer.close (error))
+        return (void) fail (error);
+    if (! toTarget && ! (writer.verify (nullptr, error) && writer.commit (error)))
         return (void) fail (error);
     result.in = inScan.figures();
     result.out = outScan.figures();
@@ -215,15 +205,21 @@ void RenderJob::run (const std::atomic<bool>& stop)
         t.ceiling = options.ceiling;
         t.beforeLufs = result.out.integrated;
         t.beforeTruePeak = result.out.truePeak;
+        // Quantising to an integer word (with dither) moves each sample by at most 1.5 LSB; the
+        // gain leaves room for twice that at the ceiling so the file written stays within it.
+        const double roomDb = result.outputBits < 32 ? -20.0 * std::log10 (1.0 - 3.0 / std::ldexp (1.0, result.outputBits - 1)
+                                                                               / juce::Decibels::decibelsToGain (t.ceiling))
+                                                     : 0.0;
         const double wanted = std::isfinite (result.out.integrated) ? t.lufs - result.out.integrated : 0.0;
-        const double headroom = std::isfinite (result.out.truePeak) ? t.ceiling - result.out.truePeak : wanted;
+        const double headroom = std::isfinite (result.out.truePeak) ? t.ceiling - roomDb - result.out.truePeak : wanted;
         t.gainDb = std::min (wanted, headroom);
         t.shortByLu = wanted - t.gainDb;
 
         InputFile staged;
         OutputFile final;
+        SampleDigest stagedDigest;
         LoudnessScan finalScan (channels, result.sampleRate);
-        if (! staged.open (stage, error)
+        if (! staged.open (writer.hiddenFile(), error)
             || ! final.open (result.output, result.outputFormat, result.outputBits, result.dithered, seed, channels, result.sampleRate, error))
             return (void) fail (error);
         const auto gain = static_cast<float> (juce::Decibels::decibelsToGain (t.gainDb, -1000.0));
@@ -234,15 +230,29 @@ void RenderJob::run (const std::atomic<bool>& stop)
             const int n = static_cast<int> (std::min<juce::int64> (blockSize, frames - position));
             if (! staged.read (block, n, error))
                 return (void) fail (error);
+            stagedDigest.add (block, 0, n);
             block.applyGain (0, n, gain);
-            finalScan.add (block, 0, n);
             if (! final.write (block, 0, n, error))
                 return (void) fail (error);
             done.store (0.5 + 0.5 * (double) (position + n) / (double) frames, std::memory_order_relaxed);
         }
+        if (! (stagedDigest == writer.digest()))
+            return (void) fail (result.output.getFullPathName() + ": the plug-in's output read back is not what was written; nothing was written");
+        // The figures reported are the file's own, read back before it is moved into place; a
+        // file past the ceiling, or away from the loudness the gain was to give, is not kept.
+        if (! final.close (error) || ! final.verify (&finalScan, error))
+            return (void) fail (error);
+        const auto measured = finalScan.figures();
+        const double expected = t.beforeLufs + t.gainDb;
+        if (measured.truePeak > t.ceiling + ceilingToleranceDb)
+            return (void) fail (result.output.getFullPathName() + ": its true peak would be " + juce::String (measured.truePeak, 2)
+                                + " dBTP, past the ceiling of " + juce::String (t.ceiling, 1) + " dBTP; not written");
+        if (std::isfinite (expected) && std::abs (measured.integrated - expected) > loudnessToleranceLu)
+            return (void) fail (result.output.getFullPathName() + ": its loudness would be " + juce::String (measured.integrated, 2)
+                                + " LUFS instead of " + juce::String (expected, 2) + " LUFS; not written");
         if (! final.commit (error))
             return (void) fail (error);
-        result.out = finalScan.figures();
+        result.out = measured;
         result.shortTermOut = finalScan.shortTermHistory();
     }
     else

@@ -6,11 +6,13 @@
 #include "LoudnessPicture.h"
 #include "RenderJob.h"
 #include "RenderOptions.h"
+#include "RenderPlan.h"
 #include "Report.h"
+#include "TempFiles.h"
 
 #include <csignal>
 #include <cstdio>
-#include <set>
+#include <map>
 #include <thread>
 
 namespace
@@ -18,40 +20,6 @@ namespace
 std::atomic<bool> interrupted { false };
 
 void onSignal (int) { interrupted.store (true); }
-
-juce::String outputExtension (const RenderOptions& options, const juce::File& input)
-{
-    if (options.format.isNotEmpty())
-        return options.format;
-    if (input.hasFileExtension ("wav;aiff;aif;flac"))
-        return input.getFileExtension().substring (1).toLowerCase();
-    return "wav";
-}
-
-// Inputs expanded (a folder gives its audio files, sorted), each with its output.
-std::vector<std::pair<juce::File, juce::File>> planRenders (const RenderOptions& options)
-{
-    std::vector<juce::File> inputs;
-    for (const auto& given : options.inputs)
-    {
-        if (! given.isDirectory())
-        {
-            inputs.push_back (given);
-            continue;
-        }
-        auto found = given.findChildFiles (juce::File::findFiles, false, "*.wav;*.aif;*.aiff;*.flac;*.ogg");
-        found.sort();
-        for (const auto& f : found)
-            inputs.push_back (f);
-    }
-
-    std::vector<std::pair<juce::File, juce::File>> plan;
-    for (const auto& in : inputs)
-        plan.emplace_back (in, options.outputIsFolder
-                                   ? options.output.getChildFile (in.getFileNameWithoutExtension() + "." + outputExtension (options, in))
-                                   : options.output);
-    return plan;
-}
 
 struct Running
 {
@@ -79,22 +47,32 @@ int main (int argc, char** argv)
     // killed with its partial files left behind).
     std::signal (SIGXFSZ, SIG_IGN);
 
-    const auto plan = planRenders (options);
-    if (plan.empty())
+    RenderPlan plan;
+    if (const auto problem = RenderPlan::make (options, plan); problem.isNotEmpty())
+    {
+        std::fprintf (stderr, "vantorel-render: %s\nRun with --help for the options.\n", problem.toRawUTF8());
+        return 2;
+    }
+    if (plan.items.empty())
     {
         std::fprintf (stderr, "vantorel-render: no audio files (.wav .aif .aiff .flac .ogg) in the folders given\n");
         return 1;
     }
     if (options.outputIsFolder)
         options.output.createDirectory();
+    // A render killed outright (SIGKILL, a crash) could not remove its hidden files.
+    for (const auto& folder : plan.folders (options))
+        for (const auto& stale : TempFiles::removeStale (folder))
+            if (! options.quiet)
+                std::printf ("removed %s, left by a render that no longer runs\n", stale.toRawUTF8());
 
     std::vector<std::unique_ptr<RenderJob>> jobs;
-    std::set<juce::String> outputs;
-    for (const auto& [in, out] : plan)
+    std::map<const RenderJob*, juce::File> pictures;
+    for (const auto& item : plan.items)
     {
-        jobs.push_back (std::make_unique<RenderJob> (options, in, out));
-        if (! outputs.insert (out.getFullPathName()).second)
-            jobs.back()->result.error = out.getFullPathName() + ": written by an earlier input of this batch; refused";
+        jobs.push_back (std::make_unique<RenderJob> (options, item.input, item.output));
+        jobs.back()->result.error = item.refused;
+        pictures[jobs.back().get()] = item.picture;
     }
 
     BatchProgress progress (options.quiet, (int) jobs.size());
@@ -105,11 +83,9 @@ int main (int argc, char** argv)
     auto report = [&] (RenderJob& job)
     {
         const auto& r = job.result;
-        if (r.ok && options.png != juce::File())
+        const auto png = pictures[&job];
+        if (r.ok && png != juce::File())
         {
-            const auto png = options.outputIsFolder ? options.png.getChildFile (r.output.getFileNameWithoutExtension() + ".png") : options.png;
-            if (options.outputIsFolder)
-                options.png.createDirectory();
             juce::String error;
             if (! LoudnessPicture::write (r, options.ceiling, png, error))
                 job.result.ok = false, job.result.error = error;

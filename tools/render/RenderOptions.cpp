@@ -112,7 +112,7 @@ int RenderOptions::parse (int argc, char** argv, RenderOptions& options)
         ->check (CLI::Range (-70.0, 0.0))->type_name ("LUFS");
     app.add_option ("-c,--ceiling", options.ceiling, "the true peak the target gain never passes (default -1 dBTP)")
         ->check (CLI::Range (-20.0, 0.0))->type_name ("DBTP");
-    app.add_option ("--plugin", plugin, "a Vantorel .vst3 or .lv2 bundle (default ~/.vst3/Vantorel.vst3),\n"
+    app.add_option ("--plugin", plugin, "a Vantorel .vst3 bundle (default ~/.vst3/Vantorel.vst3),\n"
                                         "or the URI of an installed LV2 plug-in (to compare, with --bench)")->type_name ("PATH");
     app.add_option ("-f,--format", format, "output format: wav, aiff or flac (default: from the output's\n"
                                            "extension; in a folder, the input's format, OGG as WAV)")
@@ -163,6 +163,11 @@ int RenderOptions::parse (int argc, char** argv, RenderOptions& options)
             options.pluginUri = p;
         else
             options.plugin = fromCwd (plugin);
+        // Through JUCE's LV2 hosting the bundle's parameters, latency and presets do not reach the
+        // tool as they are: its renders would differ from the VST3's without saying so.
+        if (options.plugin.hasFileExtension ("lv2"))
+            return usageError ("--plugin " + options.plugin.getFullPathName() + ": the render tool takes the VST3 bundle, not an LV2 "
+                               "bundle (the LV2 one's settings and latency do not reach it correctly); use Vantorel.vst3");
     }
 
     if (! preset.empty())

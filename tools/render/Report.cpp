@@ -1,4 +1,5 @@
 #include "Report.h"
+#include "TempFiles.h"
 
 #include <cmath>
 
@@ -10,7 +11,8 @@ namespace
 {
 juce::String fixed (double x, int width, int decimals = 1, bool sign = false)
 {
-    juce::String t = std::isfinite (x) ? juce::String (x, decimals) : juce::String ("-inf");
+    // -inf: silence; NaN: a figure that does not exist (the range of silence or of under 3 s).
+    juce::String t = std::isfinite (x) ? juce::String (x, decimals) : std::isnan (x) ? juce::String ("-") : juce::String ("-inf");
     if (sign && std::isfinite (x) && x >= 0.0)
         t = "+" + t;
     return t.paddedLeft (' ', width);
@@ -29,7 +31,15 @@ juce::String describeWord (int bits, const juce::String& format)
     return (bits == 32 ? juce::String ("32-bit float") : juce::String (bits) + "-bit") + " " + format.toUpperCase();
 }
 
-juce::var number (double x) { return std::isfinite (x) ? juce::var (std::round (x * 1000.0) / 1000.0) : juce::var(); }
+// Figures as far as they mean something: dB and LU to 0.01, seconds to the millisecond; null
+// for one that does not exist.
+constexpr int decibels = 2, milliseconds = 3;
+juce::var number (double x, int decimals = decibels)
+{
+    const double scale = std::pow (10.0, decimals);
+    return std::isfinite (x) ? juce::var (std::round (x * scale) / scale) : juce::var();
+}
+juce::var known (const juce::var& v, bool exists) { return exists ? v : juce::var(); }
 
 juce::var figuresJson (const LoudnessScan::Figures& f)
 {
@@ -62,24 +72,26 @@ juce::var fileJson (const FileResult& r)
     o->setProperty ("output", r.output.getFullPathName());
     o->setProperty ("status", r.ok ? "ok" : "failed");
     o->setProperty ("error", r.ok ? juce::var() : juce::var (r.error));
-    o->setProperty ("sample_rate", juce::roundToInt (r.sampleRate));
-    o->setProperty ("channels", r.channels);
-    o->setProperty ("frames", r.frames);
-    o->setProperty ("duration_s", number (r.seconds()));
-    o->setProperty ("input_format", r.inputFormat);
-    o->setProperty ("input_bits", r.inputBits);
-    o->setProperty ("output_format", r.outputFormat);
-    o->setProperty ("output_bits", r.outputBits);
-    o->setProperty ("dither", r.dithered ? "tpdf" : "none");
-    o->setProperty ("latency_samples", r.latency);
+    // A file that failed has only the figures gathered before it did: the rest are null.
+    const bool opened = r.sampleRate > 0.0, loaded = r.pluginFormat.isNotEmpty();
+    o->setProperty ("sample_rate", known (juce::roundToInt (r.sampleRate), opened));
+    o->setProperty ("channels", known (r.channels, opened));
+    o->setProperty ("frames", known (r.frames, opened));
+    o->setProperty ("duration_s", known (number (r.seconds(), milliseconds), opened));
+    o->setProperty ("input_format", known (r.inputFormat, opened));
+    o->setProperty ("input_bits", known (r.inputBits, opened));
+    o->setProperty ("output_format", known (r.outputFormat, opened));
+    o->setProperty ("output_bits", known (r.outputBits, opened));
+    o->setProperty ("dither", known (r.dithered ? "tpdf" : "none", opened));
+    o->setProperty ("latency_samples", known (r.latency, loaded));
     o->setProperty ("block_size", r.blockSize);
-    o->setProperty ("render_s", number (r.renderSeconds));
-    o->setProperty ("realtime_factor", number (r.renderSeconds > 0.0 ? r.seconds() / r.renderSeconds : NAN));
+    o->setProperty ("render_s", known (number (r.renderSeconds, milliseconds), r.ok));
+    o->setProperty ("realtime_factor", known (number (r.renderSeconds > 0.0 ? r.seconds() / r.renderSeconds : NAN, 1), r.ok));
 
     auto* plugin = new juce::DynamicObject();
-    plugin->setProperty ("path", r.pluginName);
-    plugin->setProperty ("format", r.pluginFormat);
-    plugin->setProperty ("version", r.pluginVersion);
+    plugin->setProperty ("path", known (r.pluginName, loaded));
+    plugin->setProperty ("format", known (r.pluginFormat, loaded));
+    plugin->setProperty ("version", known (r.pluginVersion, loaded));
     o->setProperty ("plugin", plugin);
 
     auto* settings = new juce::DynamicObject();
@@ -111,9 +123,10 @@ juce::var fileJson (const FileResult& r)
     }
     o->setProperty ("target", target);
 
+    const auto out = r.ok ? r.out : LoudnessScan::Figures(); // no file, no figures
     o->setProperty ("loudness_in", figuresJson (r.in));
-    o->setProperty ("loudness_out", figuresJson (r.out));
-    o->setProperty ("loudness_change", changeJson (r.in, r.out));
+    o->setProperty ("loudness_out", figuresJson (out));
+    o->setProperty ("loudness_change", changeJson (r.in, out));
 
     auto* gain = new juce::DynamicObject();
     gain->setProperty ("max_reduction_db", r.readouts ? number (r.largestReductionDb) : juce::var());
@@ -154,8 +167,12 @@ juce::String forFile (const FileResult& r, bool withSpeed)
     if (r.readouts)
         t << "  gain            up to " << juce::String (r.largestReductionDb, 1) << " dB of reduction, up to "
           << juce::String (r.largestIncreaseDb, 1) << " dB of increase\n";
-    t << "  figures from    loudness: libebur128 on the input and on the plug-in's output (before the\n"
-         "                  output's word length); gain: " << r.readoutNote << "\n";
+    if (std::isfinite (r.target.lufs))
+        t << "  figures from    loudness: libebur128 on the input and on the file written (read back);\n"
+             "                  gain: " << r.readoutNote << "\n";
+    else
+        t << "  figures from    loudness: libebur128 on the input and on the plug-in's output (before the\n"
+             "                  output's word length); gain: " << r.readoutNote << "\n";
     if (withSpeed)
         t << "  render time     " << juce::String (r.renderSeconds, 3) << " s for " << juce::String (r.seconds(), 2)
           << " s of audio: " << juce::String (juce::roundToInt (r.renderSeconds > 0.0 ? r.seconds() / r.renderSeconds : 0.0)) << "x real time\n";
@@ -196,12 +213,7 @@ bool writeJson (const juce::File& file, const std::vector<const FileResult*>& re
     root->setProperty ("files", files);
     const juce::var document (root);
 
-    const auto temp = file.getSiblingFile ("." + file.getFileName() + ".part");
-    if (! temp.replaceWithText (juce::JSON::toString (document) + "\n") || ! temp.moveFileTo (file))
-    {
-        temp.deleteFile();
-        return error = file.getFullPathName() + ": cannot write the JSON report", false;
-    }
-    return true;
+    const auto text = juce::JSON::toString (document, false, milliseconds) + "\n";
+    return TempFiles::replace (file, juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()), error);
 }
 } // namespace Report
