@@ -25,12 +25,20 @@ void launchDialog (std::unique_ptr<juce::AlertWindow> window, juce::Component* c
     if (centreAround != nullptr)
         window->centreAroundComponent (centreAround, window->getWidth(), window->getHeight());
 
+    // The window the dialog was shown over repaints what the dialog covered once it has gone,
+    // rather than wait for the window system to say that the area is uncovered: under X those
+    // exposure events are read in while the dialog's window is destroyed and can then sit in
+    // Xlib's queue, unhandled, until the next input event (a mouse move over the window).
+    juce::Component::SafePointer<juce::Component> below (centreAround != nullptr ? centreAround->getTopLevelComponent() : nullptr);
     auto* raw = window.release();
-    raw->enterModalState (true, juce::ModalCallbackFunction::create ([raw, callback] (int result)
+    raw->enterModalState (true, juce::ModalCallbackFunction::create ([raw, callback, below] (int result)
                                                                      {
+                                                                         const auto covered = raw->getScreenBounds();
                                                                          if (callback)
                                                                              callback (result);
                                                                          delete raw;
+                                                                         if (below != nullptr)
+                                                                             below->repaint (below->getLocalArea (nullptr, covered));
                                                                      }),
                           false);
 }

@@ -85,6 +85,15 @@ const char* const prefixes =
     "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n"
     "@prefix urid:  <http://lv2plug.in/ns/ext/urid#> .\n\n";
 
+// LV2 knows two slider scales, linear and logarithmic; the VST3's is the table's skew. A skew
+// below 1 spreads the bottom of the range, as a logarithmic scale does (closer to it than a linear
+// one for every such row), but a logarithmic scale needs a minimum above 0: such rows, the knees,
+// stay linear.
+bool logarithmicScale (const Parameters::Spec& spec)
+{
+    return spec.kind == Parameters::Kind::number && spec.skew < 1.0f && spec.minimum > 0.0f;
+}
+
 void writeParameterPort (std::ostream& os, const Parameters::Spec& spec, int index)
 {
     using Parameters::Kind;
@@ -110,6 +119,8 @@ void writeParameterPort (std::ostream& os, const Parameters::Spec& spec, int ind
                << "\t\t\trdf:value " << number (spec.minimum + static_cast<float> (i)) << " ;\n\t\t]";
         os << " ;\n";
     }
+    if (logarithmicScale (spec))
+        os << "\t\tlv2:portProperty pprop:logarithmic ;\n";
     if (spec.changesLatency)
         os << "\t\tlv2:portProperty pprop:causesArtifacts ;\n";
 }

@@ -1,8 +1,10 @@
 // The standalone app: the framework's standalone window and audio handling, with the settings
 // kept under the XDG config folder and saved however the app is ended: the window's close
 // button, a quit from the desktop, SIGTERM or SIGHUP (a session logout, a service manager),
-// SIGINT (Ctrl-C), or the X server going away with the session.
+// SIGINT (Ctrl-C), or the X server going away with the session. The input is heard or muted as
+// InputMute.h tells.
 
+#include "InputMute.h"
 #include "StandaloneSettings.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -11,6 +13,7 @@
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
 #include <csignal>
+#include <cstdio>
 
 // From Xlib, declared here rather than included: its macros (None, Bool, Status) clash with the
 // framework's names.
@@ -59,6 +62,19 @@ public:
 
     void initialise (const juce::String&) override
     {
+        const auto arguments = getCommandLineParameterArray();
+        if (arguments.contains ("--help") || arguments.contains ("-h"))
+        {
+            std::printf ("usage: %s [%s | %s]\n"
+                         "  %s    hear the input (saved; the default on JACK)\n"
+                         "  %s      mute the input (saved; the default on a sound card)\n",
+                         getApplicationName().toRawUTF8(), InputMute::unmuteOption, InputMute::muteOption,
+                         InputMute::unmuteOption, InputMute::muteOption);
+            quit();
+            return;
+        }
+        inputMuteChoice = InputMute::fromCommandLine (arguments);
+
         struct sigaction action {};
         action.sa_handler = onQuitSignal;
         for (int s : { SIGTERM, SIGHUP, SIGINT })
@@ -100,8 +116,16 @@ public:
 private:
     std::unique_ptr<juce::StandalonePluginHolder> makeHolder()
     {
-        return std::make_unique<juce::StandalonePluginHolder> (properties.getUserSettings(), false, juce::String(), nullptr,
-                                                               juce::Array<juce::StandalonePluginHolder::PluginInOuts>(), false);
+        // The framework saves its mute setting with the device setup: if it is missing, nobody
+        // has chosen yet.
+        const bool muteSaved = properties.getUserSettings()->containsKey ("shouldMuteInput");
+        auto made = std::make_unique<juce::StandalonePluginHolder> (properties.getUserSettings(), false, juce::String(), nullptr,
+                                                                    juce::Array<juce::StandalonePluginHolder::PluginInOuts>(), false);
+        if (inputMuteChoice.has_value())
+            made->getMuteInputValue() = *inputMuteChoice;
+        else if (! muteSaved)
+            made->getMuteInputValue() = InputMute::mutedByDefault (made->deviceManager.getCurrentAudioDeviceType());
+        return made;
     }
 
     juce::StandalonePluginHolder* holder() const
@@ -130,6 +154,7 @@ private:
     }
 
     juce::ApplicationProperties properties;
+    std::optional<bool> inputMuteChoice; // from the command line
     std::unique_ptr<juce::StandaloneFilterWindow> window;
     std::unique_ptr<juce::StandalonePluginHolder> headless;
 };

@@ -28,7 +28,11 @@ VantorelLookAndFeel::~VantorelLookAndFeel()
 
 juce::Font VantorelLookAndFeel::uiFont (float height, bool bold) const
 {
-    juce::Font font = typeface != nullptr ? juce::Font (juce::FontOptions (typeface).withHeight (height))
+    // Metropolis has Latin letters only. Others (a preset named in Greek, Cyrillic, Chinese,
+    // Japanese or Korean) come from these system faces, which scripts/setup installs, before
+    // whatever the system would pick, which may have no such letters either.
+    static const std::vector<juce::String> fallbacks { "DejaVu Sans", "WenQuanYi Micro Hei" };
+    juce::Font font = typeface != nullptr ? juce::Font (juce::FontOptions (typeface).withHeight (height).withFallbacks (fallbacks))
                                           : juce::Font (juce::FontOptions (height));
     return bold ? font.boldened() : font;
 }

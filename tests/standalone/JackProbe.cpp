@@ -1,14 +1,17 @@
 // A JACK client that plays into the standalone app's ports and records what comes out: an
 // impulse to measure the delay, then a loud tone to hear that it was processed. The delay must be
 // the latency the plug-in reports to a host (read here from the built VST3 at the server's rate)
-// plus at most the one period that the loop through this client adds.
+// plus at most the one period that the loop through this client adds, and the tone must come out
+// at the level the built VST3 gives the same signal offline.
 //
-//   vantorel-jack-probe CLIENT_NAME VST3_PATH     exit 0 when both hold
+//   vantorel-jack-probe CLIENT_NAME VST3_PATH            exit 0 when all hold
+//   vantorel-jack-probe CLIENT_NAME VST3_PATH --muted    exit 0 when nothing comes out (input muted)
 
 #include "host/PluginHost.h"
 
 #include <jack/jack.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -59,9 +62,10 @@ double rmsDb (const std::vector<float>& x, size_t from, size_t to)
 
 int main (int argc, char** argv)
 {
-    if (argc != 3)
+    const bool expectMuted = argc == 4 && juce::String (argv[3]) == "--muted";
+    if (argc != 3 && ! expectMuted)
     {
-        std::fprintf (stderr, "usage: vantorel-jack-probe CLIENT_NAME VST3_PATH\n");
+        std::fprintf (stderr, "usage: vantorel-jack-probe CLIENT_NAME VST3_PATH [--muted]\n");
         return 2;
     }
     const juce::String app (argv[1]);
@@ -75,8 +79,19 @@ int main (int argc, char** argv)
     const double rate = jack_get_sample_rate (client);
     const auto period = (long) jack_get_buffer_size (client);
 
-    // What the plug-in reports to a host at this rate, with the settings the app starts with.
+    Probe p;
+    const size_t impulseAt = (size_t) (0.25 * rate), toneFrom = (size_t) (1.0 * rate), length = (size_t) (3.0 * rate);
+    p.played.assign (length, 0.0f);
+    p.played[impulseAt] = 0.5f;
+    for (size_t i = toneFrom; i < length; ++i)
+        p.played[i] = (float) (0.5 * std::sin (2.0 * juce::MathConstants<double>::pi * 1000.0 * (double) i / rate));
+    p.recorded[0].assign (length, 0.0f);
+    p.recorded[1].assign (length, 0.0f);
+
+    // What the plug-in reports to a host at this rate, and what it makes of the same signal, with
+    // the settings the app starts with.
     int latency = -1;
+    std::vector<float> offline (length, 0.0f);
     {
         juce::ScopedJuceInitialiser_GUI gui;
         juce::String error;
@@ -88,17 +103,19 @@ int main (int argc, char** argv)
         }
         juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
         latency = plugin->getLatencySamples();
+        juce::AudioBuffer<float> block (2, (int) period);
+        juce::MidiBuffer midi;
+        for (size_t start = 0; start < length; start += (size_t) period)
+        {
+            const auto n = (int) std::min ((size_t) period, length - start);
+            block.setSize (2, n, false, false, true);
+            for (int ch = 0; ch < 2; ++ch)
+                block.copyFrom (ch, 0, p.played.data() + start, n);
+            plugin->processBlock (block, midi);
+            std::copy (block.getReadPointer (0), block.getReadPointer (0) + n, offline.begin() + (std::ptrdiff_t) start);
+        }
         plugin->releaseResources();
     }
-
-    Probe p;
-    const size_t impulseAt = (size_t) (0.25 * rate), toneFrom = (size_t) (1.0 * rate), length = (size_t) (3.0 * rate);
-    p.played.assign (length, 0.0f);
-    p.played[impulseAt] = 0.5f;
-    for (size_t i = toneFrom; i < length; ++i)
-        p.played[i] = (float) (0.5 * std::sin (2.0 * juce::MathConstants<double>::pi * 1000.0 * (double) i / rate));
-    p.recorded[0].assign (length, 0.0f);
-    p.recorded[1].assign (length, 0.0f);
     for (int ch = 0; ch < 2; ++ch)
     {
         p.out[ch] = jack_port_register (client, ch == 0 ? "out_L" : "out_R", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
@@ -160,6 +177,14 @@ int main (int argc, char** argv)
         return 1;
     }
 
+    const size_t lastSecond = length - (size_t) rate;
+    if (expectMuted)
+    {
+        const double level = std::max (rmsDb (p.recorded[0], 0, length), rmsDb (p.recorded[1], 0, length));
+        std::printf ("input muted: output at %.1f dB: %s\n", level, level < -120.0 ? "silent" : "NOT SILENT");
+        return level < -120.0 ? 0 : 1;
+    }
+    const double expected = rmsDb (offline, lastSecond, length);
     int failures = 0;
     for (int ch = 0; ch < 2; ++ch)
     {
@@ -167,11 +192,13 @@ int main (int argc, char** argv)
         for (size_t i = impulseAt; i < toneFrom && delay < 0; ++i)
             if (std::abs (p.recorded[ch][i]) > 0.05f)
                 delay = (long) (i - impulseAt);
-        const double change = rmsDb (p.recorded[ch], length - (size_t) rate, length) - rmsDb (p.played, length - (size_t) rate, length);
+        const double level = rmsDb (p.recorded[ch], lastSecond, length);
         const bool delayOk = delay == latency || delay == latency + period;
-        std::printf ("channel %d: delay %ld samples (plug-in reports %d, period %ld): %s; loud tone changed by %+.2f dB: %s\n", ch + 1,
-                     delay, latency, period, delayOk ? "ok" : "WRONG", change, change < -1.0 ? "processed" : "NOT PROCESSED");
-        failures += (delayOk ? 0 : 1) + (change < -1.0 ? 0 : 1);
+        // Turned down by the plug-in, to the level it gives offline.
+        const bool levelOk = std::abs (level - expected) < 0.5 && expected < rmsDb (p.played, lastSecond, length) - 1.0;
+        std::printf ("channel %d: delay %ld samples (plug-in reports %d, period %ld): %s; loud tone out at %.2f dB, offline %.2f dB: %s\n",
+                     ch + 1, delay, latency, period, delayOk ? "ok" : "WRONG", level, expected, levelOk ? "processed" : "WRONG LEVEL");
+        failures += (delayOk ? 0 : 1) + (levelOk ? 0 : 1);
     }
     return failures == 0 ? 0 : 1;
 }
