@@ -59,10 +59,7 @@ void DynamicsEngine::prepare (double newSampleRate, int newMaximumBlockSize)
     upwardDetector.mode = detector.mode;
     upwardDetector.ringFitsWindows = true;
     upwardDetector.prepare (sampleRate, maximumBlockSize);
-    floorDetector.mode = LevelDetector::rms;
-    floorDetector.rmsWindow = UpwardEnvelope::floorWindowMs;
-    floorDetector.ringFitsWindows = true;
-    floorDetector.prepare (sampleRate, maximumBlockSize);
+    floorLevel.prepare (sampleRate, UpwardEnvelope::floorWindowMs);
 
     ballistics.sampleRate = sampleRate;
     ballistics.reset();

@@ -3,6 +3,7 @@
 #include "AutoGain.h"
 #include "Clipper.h"
 #include "EngineSettings.h"
+#include "FloorLevel.h"
 #include "GainBallistics.h"
 #include "GainComputer.h"
 #include "LevelDetector.h"
@@ -109,7 +110,7 @@ public:
     // The upward decision's own side-chain filter (no LF bias) and detector (the same mode).
     SidechainFilter upwardFilter;
     LevelDetector upwardDetector;
-    LevelDetector floorDetector; // RMS of the same side-chain, for the floor whatever the mode
+    FloorLevel floorLevel; // RMS of the same side-chain, for the floor whatever the mode
     PeakWindow peakWindow; // the loudest sample over the lookahead window, for the boost ceiling
     GainComputer upward, downward;
     GainBallistics ballistics; // the downward envelope; its timing is shared by the upward one

@@ -81,26 +81,40 @@ void DynamicsEngine::buildSidechain (float* const* channels, int k, int n) noexc
     sanitise (sc, peaks, n);
 }
 
-// Per sample: the largest boost allowed (by the detected level and by the lookahead window's
-// peak; ceilings may be peaks), the largest applied by the floor (at most 1 dB per dB above it;
-// caps may be the floor's levels), and the gate's target from the floor's level. Two divisions a
-// sample, so built for AVX2 as well.
-// While the curves glide, the knee's top and the floor move along a line from sample to sample
-// (steps of 0: they stand still), so that no ceiling steps.
-VANTOREL_VECTOR_CLONES
-static void ceilingsAndGates (const float* levelUp, const float* peaks, const float* floorLevels, float kneeTop, float kneeTopStep,
-                              float aboveFloor, float aboveFloorStep, float* ceilings, float* floorCaps, float* gates, int n) noexcept
+// Per sample, in place: each peak of the lookahead window becomes the largest boost allowed (by
+// the detected level and by that peak), each floor level the largest boost applied (at most 1 dB
+// per dB above the floor); and the gate's target from the floor's level. While the curves glide,
+// the knee's top and the floor move along a line from sample to sample, so that no ceiling steps
+// (ceilingsAndGatesGliding); otherwise they stand still. The four rows are distinct, which lets
+// the loop run on whole vectors; two divisions a sample, so built for AVX2 as well.
+template <bool gliding>
+static inline void ceilingsAndGatesOver (const float* __restrict levelUp, float* __restrict peaksToCeilings,
+                                         float* __restrict floorLevelsToCaps, float* __restrict gates, float kneeTop, float kneeTopStep,
+                                         float aboveFloor, float aboveFloorStep, int n) noexcept
 {
     for (int i = 0; i < n; ++i)
     {
-        const float top = kneeTop + kneeTopStep * static_cast<float> (i);
+        const float top = gliding ? kneeTop + kneeTopStep * static_cast<float> (i) : kneeTop;
         const float byLevel = levelUp[i] > 0.0f ? top / levelUp[i] : 1.0e30f;
-        const float byPeak = peaks[i] > 0.0f ? top / peaks[i] : 1.0e30f;
-        ceilings[i] = juce::jmax (1.0f, juce::jmin (byLevel, byPeak));
-        const float overFloor = floorLevels[i] * (aboveFloor + aboveFloorStep * static_cast<float> (i));
+        const float byPeak = peaksToCeilings[i] > 0.0f ? top / peaksToCeilings[i] : 1.0e30f;
+        peaksToCeilings[i] = juce::jmax (1.0f, juce::jmin (byLevel, byPeak));
+        const float overFloor = floorLevelsToCaps[i] * (gliding ? aboveFloor + aboveFloorStep * static_cast<float> (i) : aboveFloor);
         gates[i] = overFloor > 1.0f ? 1.0f : 0.0f;
-        floorCaps[i] = juce::jmax (1.0f, overFloor);
+        floorLevelsToCaps[i] = juce::jmax (1.0f, overFloor);
     }
+}
+
+VANTOREL_VECTOR_CLONES
+static void ceilingsAndGates (const float* levelUp, float* peaksToCeilings, float* floorLevelsToCaps, float* gates, float kneeTop,
+                              float aboveFloor, int n) noexcept
+{
+    ceilingsAndGatesOver<false> (levelUp, peaksToCeilings, floorLevelsToCaps, gates, kneeTop, 0.0f, aboveFloor, 0.0f, n);
+}
+
+static void ceilingsAndGatesGliding (const float* levelUp, float* peaksToCeilings, float* floorLevelsToCaps, float* gates, float kneeTop,
+                                     float kneeTopStep, float aboveFloor, float aboveFloorStep, int n) noexcept
+{
+    ceilingsAndGatesOver<true> (levelUp, peaksToCeilings, floorLevelsToCaps, gates, kneeTop, kneeTopStep, aboveFloor, aboveFloorStep, n);
 }
 
 // Two decisions on one side-chain. The downward one hears it through LF Bias; the upward one
@@ -119,11 +133,10 @@ void DynamicsEngine::computeGainEnvelope (int n) noexcept
     float* const ceilings = peaks; // each sample's ceiling replaces its peak
 
     SidechainFilter::processPair (sidechainFilter, sc, upwardFilter, levelUp, n);
-    std::copy (levelUp, levelUp + n, floorLevels);
+    floorLevel.process (levelUp, floorLevels, n);
     {
         FlushDenormals noDenormals;
         LevelDetector::processPair (detector, sc, upwardDetector, levelUp, n);
-        floorDetector.process (floorLevels, n);
     }
     peakWindow.process (peaks, peaks, n);
 
@@ -170,6 +183,9 @@ void DynamicsEngine::applyCurvesAndCeilings (int offset, int n, float kneeTopAft
     // than the knee's top is not lifted at all, in any mode.
     const float step = 1.0f / static_cast<float> (n);
     const float aboveFloor = 1.0f / floorGain;
-    ceilingsAndGates (levelUp, ceilings, floorLevels, kneeTopGain, (kneeTopAfter - kneeTopGain) * step, aboveFloor,
-                      (1.0f / floorAfter - aboveFloor) * step, ceilings, floorLevels, gates, n);
+    const float kneeTopStep = (kneeTopAfter - kneeTopGain) * step, aboveFloorStep = (1.0f / floorAfter - aboveFloor) * step;
+    if (juce::exactlyEqual (kneeTopStep, 0.0f) && juce::exactlyEqual (aboveFloorStep, 0.0f))
+        ceilingsAndGates (levelUp, ceilings, floorLevels, gates, kneeTopGain, aboveFloor, n);
+    else
+        ceilingsAndGatesGliding (levelUp, ceilings, floorLevels, gates, kneeTopGain, kneeTopStep, aboveFloor, aboveFloorStep, n);
 }

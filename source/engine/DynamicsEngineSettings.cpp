@@ -285,9 +285,9 @@ void DynamicsEngine::clearAudioState() noexcept
     {
         detector.configure();
         upwardDetector.configure();
-        floorDetector.configure();
     }
     peakWindow.reset();
+    floorLevel.reset();
     ballistics.reset();
     upwardEnvelope.reset();
     oversamplers.reset();

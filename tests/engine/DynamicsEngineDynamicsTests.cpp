@@ -226,6 +226,8 @@ TEST (EngineDynamics, TheFloorMeansTheSameRmsLevelInEveryDetector)
             const double allowed = juce::jmax (0.0f, aboveFloor) + 0.5;
             EXPECT_LE (lift, allowed) << "detector " << mode << ", " << aboveFloor << " dB above the floor";
             if (mode == 0 && aboveFloor >= 5.0f && aboveFloor <= 10.0f) // where the curve asks for more than the floor allows
+            {
                 EXPECT_GE (lift, aboveFloor * 0.5) << "programme above the floor is still lifted";
+            }
         }
 }
