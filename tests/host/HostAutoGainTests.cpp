@@ -2,32 +2,22 @@
 // and a reopened session or a silent start sounds as the uninterrupted render did.
 #include "support/HostFixture.h"
 #include "support/Loudness.h"
+#include "support/Material.h"
 
 namespace
 {
 constexpr double rate = 48000.0;
 
-// Pink noise (Paul Kellet's filter on white noise), stereo, scaled by 'gain'.
+// Pink noise, each channel of its own, scaled by 'gain'.
 juce::AudioBuffer<float> pinkNoise (int n, float gain, int seed)
 {
     juce::AudioBuffer<float> buffer (2, n);
     for (int ch = 0; ch < 2; ++ch)
     {
         juce::Random random (seed + ch);
-        double b0 = 0, b1 = 0, b2 = 0, b3 = 0, b4 = 0, b5 = 0, b6 = 0;
+        Material::PinkFilter pink;
         for (int i = 0; i < n; ++i)
-        {
-            const double white = random.nextDouble() * 2.0 - 1.0;
-            b0 = 0.99886 * b0 + white * 0.0555179;
-            b1 = 0.99332 * b1 + white * 0.0750759;
-            b2 = 0.96900 * b2 + white * 0.1538520;
-            b3 = 0.86650 * b3 + white * 0.3104856;
-            b4 = 0.55000 * b4 + white * 0.5329522;
-            b5 = -0.7616 * b5 - white * 0.0168980;
-            const double pink = b0 + b1 + b2 + b3 + b4 + b5 + b6 + white * 0.5362;
-            b6 = white * 0.115926;
-            buffer.setSample (ch, i, gain * 0.11f * (float) pink);
-        }
+            buffer.setSample (ch, i, gain * 0.11f * (float) pink.next (random.nextDouble() * 2.0 - 1.0));
     }
     return buffer;
 }

@@ -10,7 +10,7 @@
 
 namespace
 {
-using Values = std::vector<std::pair<juce::String, juce::String>>;
+using Values = ParameterTexts;
 
 Values presetValues (const juce::String& name)
 {
@@ -21,28 +21,9 @@ Values presetValues (const juce::String& name)
     return {};
 }
 
-// Renders 'in' through a fresh instance at these settings and returns the output aligned with it.
 juce::AudioBuffer<float> render (const juce::AudioBuffer<float>& in, double rate, int block, const Values& values)
 {
-    auto plugin = loadOrFail (vst3Bundle(), rate, block);
-    if (plugin == nullptr)
-        return {};
-    for (auto& [id, value] : values)
-        setText (*plugin, id.toRawUTF8(), value);
-    PluginHost::prepare (*plugin, rate, block);
-    pumpMessages (10);
-    const int latency = plugin->getLatencySamples();
-
-    juce::AudioBuffer<float> work (2, in.getNumSamples() + latency);
-    work.clear();
-    for (int ch = 0; ch < 2; ++ch)
-        work.copyFrom (ch, 0, in, ch, 0, in.getNumSamples());
-    processInBlocks (*plugin, work, block);
-
-    juce::AudioBuffer<float> out (2, in.getNumSamples());
-    for (int ch = 0; ch < 2; ++ch)
-        out.copyFrom (ch, 0, work, ch, latency, in.getNumSamples());
-    return out;
+    return renderAligned (in, rate, block, values);
 }
 
 enum class Start { silence, pinkNoise, hum, brownNoise, fadeIn };
@@ -341,24 +322,9 @@ TEST (RealMaterial, AHostBypassFromTheStartPassesTheInputUntouched)
     const auto in = Material::drums (rate, 1.0, -3.0);
     for (const char* oversampling : { "OFF", "4x" })
     {
-        auto plugin = loadOrFail (vst3Bundle(), rate, 256);
-        setText (*plugin, "MAKEUP", "12");
-        setText (*plugin, "OVERSAMPLING", oversampling);
-        PluginHost::prepare (*plugin, rate, 256);
-        pumpMessages (10);
-        const int latency = plugin->getLatencySamples();
-        juce::AudioBuffer<float> work (2, in.getNumSamples() + latency);
-        work.clear();
-        for (int ch = 0; ch < 2; ++ch)
-            work.copyFrom (ch, 0, in, ch, 0, in.getNumSamples());
-        juce::MidiBuffer midi;
-        for (int start = 0; start < work.getNumSamples(); start += 256)
-        {
-            juce::AudioBuffer<float> view (work.getArrayOfWritePointers(), 2, start, juce::jmin (256, work.getNumSamples() - start));
-            plugin->processBlockBypassed (view, midi);
-        }
+        const auto out = renderAligned (in, rate, 256, { { "MAKEUP", "12" }, { "OVERSAMPLING", oversampling } }, true);
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < in.getNumSamples(); ++i)
-                ASSERT_EQ (work.getSample (ch, latency + i), in.getSample (ch, i)) << oversampling << ", sample " << i;
+                ASSERT_EQ (out.getSample (ch, i), in.getSample (ch, i)) << oversampling << ", sample " << i;
     }
 }

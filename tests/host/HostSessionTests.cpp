@@ -51,23 +51,27 @@ TEST (HostSession, DcOffsetIsNeverBoosted)
 TEST (HostSession, AQuietToneRidingOnDcIsLiftedAsWithout)
 {
     constexpr double rate = 48000.0;
-    auto toneLevel = [&] (float dc)
+    constexpr int window = 4800; // 100 periods of 1 kHz
+    auto toneLevel = [&] (float dc, bool processed)
     {
-        auto plugin = loadOrFail (vst3Bundle(), rate, 512);
-        PluginHost::prepare (*plugin, rate, 512);
         const int n = (int) (3 * rate);
         juce::AudioBuffer<float> buffer (2, n);
+        // -45 dBFS: far enough above the floor (-58 dB) that the curve's whole boost is allowed.
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < n; ++i)
-                buffer.setSample (ch, i, dc + dbToGain (-50.0f) * (float) std::sin (pi2 * 1000.0 * i / rate));
-        processInBlocks (*plugin, buffer, 512);
-        const int window = 4800; // 100 periods of 1 kHz
+                buffer.setSample (ch, i, dc + dbToGain (-45.0f) * (float) std::sin (pi2 * 1000.0 * i / rate));
+        if (processed)
+        {
+            auto plugin = loadOrFail (vst3Bundle(), rate, 512);
+            PluginHost::prepare (*plugin, rate, 512);
+            processInBlocks (*plugin, buffer, 512);
+        }
         return 10.0 * std::log10 (2.0 * binPower (buffer.getReadPointer (0, n - window), window, 100)) - 20.0 * std::log10 (window);
     };
     // A small offset: one large enough that the boost would lift the samples above the target
     // rightly stops the boost (it would lift the offset with the tone).
-    const double alone = toneLevel (0.0f), onDc = toneLevel (0.01f);
-    EXPECT_GT (alone, -50.0 + 6.0) << "the quiet tone is lifted";
+    const double in = toneLevel (0.0f, false), alone = toneLevel (0.0f, true), onDc = toneLevel (0.01f, true);
+    EXPECT_GT (alone, in + 6.0) << "the quiet tone is lifted";
     EXPECT_NEAR (onDc, alone, 0.5) << "and lifted as much when it rides on DC";
 }
 

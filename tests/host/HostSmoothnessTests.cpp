@@ -4,6 +4,8 @@
 // a clean glide stays at 1).
 #include "support/HostFixture.h"
 
+#include <cstdio>
+
 namespace
 {
 constexpr double rate = 48000.0;
@@ -121,6 +123,7 @@ TEST (HostSmoothness, MovingAControlDoesNotClick)
     for (const auto& c : changes)
     {
         const float measure = clickMeasure (c);
+        std::printf ("%-10s %6s -> %-9s click measure %.2f\n", c.id, c.from, c.to, measure);
         EXPECT_LE (measure, 1.25f) << c.id << " " << c.from << " -> " << c.to;
     }
 }

@@ -13,7 +13,7 @@
 namespace
 {
 using namespace QuietSignals;
-using Values = std::vector<std::pair<juce::String, juce::String>>;
+using Values = ParameterTexts;
 
 constexpr double rate = 48000.0;
 
@@ -45,30 +45,12 @@ double targetOf (const Setting& s) { return valueOf (s.values, "TARGET", "-12").
 double inputOf (const Setting& s) { return valueOf (s.values, "INPUT", "0").getDoubleValue(); }
 double staticGainOf (const Setting& s) { return inputOf (s) + valueOf (s.values, "MAKEUP", "0").getDoubleValue(); }
 
-// Renders 'in' through a fresh instance and returns the output aligned with the input.
+// Renders 'in' through a fresh instance at the setting, then the overrides.
 juce::AudioBuffer<float> render (const Setting& s, const juce::AudioBuffer<float>& in, const Values& overrides = {})
 {
-    auto plugin = loadOrFail (vst3Bundle(), rate, 512);
-    if (plugin == nullptr)
-        return {};
-    for (auto& [id, value] : s.values)
-        setText (*plugin, id.toRawUTF8(), value);
-    for (auto& [id, value] : overrides)
-        setText (*plugin, id.toRawUTF8(), value);
-    PluginHost::prepare (*plugin, rate, 512);
-    pumpMessages (10);
-    const int latency = plugin->getLatencySamples();
-
-    juce::AudioBuffer<float> work (2, in.getNumSamples() + latency);
-    work.clear();
-    for (int ch = 0; ch < 2; ++ch)
-        work.copyFrom (ch, 0, in, ch, 0, in.getNumSamples());
-    processInBlocks (*plugin, work, 512);
-
-    juce::AudioBuffer<float> out (2, in.getNumSamples());
-    for (int ch = 0; ch < 2; ++ch)
-        out.copyFrom (ch, 0, work, ch, latency, in.getNumSamples());
-    return out;
+    auto values = s.values;
+    values.insert (values.end(), overrides.begin(), overrides.end());
+    return renderAligned (in, rate, 512, values);
 }
 
 // How much a render lifted the last 'seconds' of its input, beyond the static gains.
@@ -186,8 +168,8 @@ TEST (UpwardStage, QuietProgrammeIsLiftedAsBefore)
                 double largest = 0.0, mean = 0.0;
                 for (size_t i = 0; i < gains.size(); ++i)
                 {
-                    const double level = gains[i].rms + inputOf (s), peak = gains[i].peak + inputOf (s);
-                    const double limit = staticGainOf (s) + juce::jmax (0.0, juce::jmin (level - floorDb, kneeTop - peak));
+                    const double heard = gains[i].rms + inputOf (s), peak = gains[i].peak + inputOf (s);
+                    const double limit = staticGainOf (s) + juce::jmax (0.0, juce::jmin (heard - floorDb, kneeTop - peak));
                     const double expected = juce::jmin (reference[i], limit);
                     if (gains[i].loudEnough)
                         largest = juce::jmax (largest, std::abs (gains[i].gain - expected));

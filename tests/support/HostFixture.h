@@ -40,6 +40,43 @@ inline void processInBlocks (juce::AudioPluginInstance& plugin, juce::AudioBuffe
     }
 }
 
+using ParameterTexts = std::vector<std::pair<juce::String, juce::String>>;
+
+// Renders 'in' through a fresh instance of the built VST3 at these settings (as texts, in order)
+// and returns the output aligned with the input: the reported latency taken off. 'hostBypass':
+// every block through the host's own bypass.
+inline juce::AudioBuffer<float> renderAligned (const juce::AudioBuffer<float>& in, double rate, int block, const ParameterTexts& values,
+                                               bool hostBypass = false)
+{
+    auto plugin = loadOrFail (vst3Bundle(), rate, block);
+    if (plugin == nullptr)
+        return {};
+    for (auto& [id, value] : values)
+        setText (*plugin, id.toRawUTF8(), value);
+    PluginHost::prepare (*plugin, rate, block);
+    pumpMessages (10);
+    const int latency = plugin->getLatencySamples();
+
+    juce::AudioBuffer<float> work (2, in.getNumSamples() + latency);
+    work.clear();
+    for (int ch = 0; ch < 2; ++ch)
+        work.copyFrom (ch, 0, in, ch, 0, in.getNumSamples());
+    juce::MidiBuffer midi;
+    for (int start = 0; start < work.getNumSamples(); start += block)
+    {
+        juce::AudioBuffer<float> view (work.getArrayOfWritePointers(), 2, start, juce::jmin (block, work.getNumSamples() - start));
+        if (hostBypass)
+            plugin->processBlockBypassed (view, midi);
+        else
+            plugin->processBlock (view, midi);
+    }
+
+    juce::AudioBuffer<float> out (2, in.getNumSamples());
+    for (int ch = 0; ch < 2; ++ch)
+        out.copyFrom (ch, 0, work, ch, latency, in.getNumSamples());
+    return out;
+}
+
 // The factory presets' values, read from the document the plug-in embeds.
 inline std::vector<std::pair<juce::String, std::vector<std::pair<juce::String, juce::String>>>> factoryPresets()
 {

@@ -42,24 +42,32 @@ inline void scaleToLoudness (juce::AudioBuffer<float>& b, double rate, double lu
     b.applyGain (gainOf (lufs - integrated (b, rate)));
 }
 
-// Pink noise (Paul Kellet's filter) of the given RMS level, identical in both channels.
-inline juce::AudioBuffer<float> pinkNoise (double rate, double seconds, double rmsDb, std::uint32_t seed = 7u)
+// Paul Kellet's filter: white noise in, pink out.
+struct PinkFilter
 {
-    auto b = QuietSignals::stereo ((int) (rate * seconds));
-    QuietSignals::Random r { seed };
     double b0 = 0, b1 = 0, b2 = 0, b3 = 0, b4 = 0, b5 = 0, b6 = 0;
-    for (int i = 0; i < b.getNumSamples(); ++i)
+    double next (double white)
     {
-        const double white = r.uniform() * 2.0 - 1.0;
         b0 = 0.99886 * b0 + white * 0.0555179;
         b1 = 0.99332 * b1 + white * 0.0750759;
         b2 = 0.96900 * b2 + white * 0.1538520;
         b3 = 0.86650 * b3 + white * 0.3104856;
         b4 = 0.55000 * b4 + white * 0.5329522;
         b5 = -0.7616 * b5 - white * 0.0168980;
-        b.setSample (0, i, (float) (b0 + b1 + b2 + b3 + b4 + b5 + b6 + white * 0.5362));
+        const double pink = b0 + b1 + b2 + b3 + b4 + b5 + b6 + white * 0.5362;
         b6 = white * 0.115926;
+        return pink;
     }
+};
+
+// Pink noise of the given RMS level, identical in both channels.
+inline juce::AudioBuffer<float> pinkNoise (double rate, double seconds, double rmsDb, std::uint32_t seed = 7u)
+{
+    auto b = QuietSignals::stereo ((int) (rate * seconds));
+    QuietSignals::Random r { seed };
+    PinkFilter pink;
+    for (int i = 0; i < b.getNumSamples(); ++i)
+        b.setSample (0, i, (float) pink.next (r.uniform() * 2.0 - 1.0));
     b.applyGain (gainOf (rmsDb - QuietSignals::rmsDb (b, 0, b.getNumSamples())));
     QuietSignals::copyLeftToRight (b);
     return b;
