@@ -187,9 +187,9 @@ private:
     juce::AudioBuffer<float> sidechain; // mono side-chain, then its level, then the gain envelope
     juce::AudioBuffer<float> upwardGain, downwardGain;
     // The upward decision's working rows: its level, the loudest sample (then, in its place, the
-    // ceiling), the gate.
+    // ceiling), the curve's levels in dB (unread), the floor's level (then, in its place, its cap).
     juce::AudioBuffer<float> upwardWork;
-    enum { levelChannel, peakChannel, gateChannel, floorChannel, upwardWorkChannels };
+    enum { levelChannel, peakChannel, levelsDbChannel, floorChannel, upwardWorkChannels };
     juce::AudioBuffer<float> stageGain; // envelope x output gain at the base rate (oversampled: in the oversampler)
     juce::AudioBuffer<float> waveformInput;
 

@@ -83,13 +83,13 @@ void DynamicsEngine::buildSidechain (float* const* channels, int k, int n) noexc
 
 // Per sample, in place: each peak of the lookahead window becomes the largest boost allowed (by
 // the detected level and by that peak), each floor level the largest boost applied (at most 1 dB
-// per dB above the floor); and the gate's target from the floor's level. While the curves glide,
+// per dB above the floor; exactly 1 at or below it, which shuts the gate). While the curves glide,
 // the knee's top and the floor move along a line from sample to sample, so that no ceiling steps
-// (ceilingsAndGatesGliding); otherwise they stand still. The four rows are distinct, which lets
+// (ceilingsAndCapsGliding); otherwise they stand still. The three rows are distinct, which lets
 // the loop run on whole vectors; two divisions a sample, so built for AVX2 as well.
 template <bool gliding>
-static inline void ceilingsAndGatesOver (const float* __restrict levelUp, float* __restrict peaksToCeilings,
-                                         float* __restrict floorLevelsToCaps, float* __restrict gates, float kneeTop, float kneeTopStep,
+static inline void ceilingsAndCapsOver (const float* __restrict levelUp, float* __restrict peaksToCeilings,
+                                        float* __restrict floorLevelsToCaps, float kneeTop, float kneeTopStep,
                                          float aboveFloor, float aboveFloorStep, int n) noexcept
 {
     for (int i = 0; i < n; ++i)
@@ -99,22 +99,21 @@ static inline void ceilingsAndGatesOver (const float* __restrict levelUp, float*
         const float byPeak = peaksToCeilings[i] > 0.0f ? top / peaksToCeilings[i] : 1.0e30f;
         peaksToCeilings[i] = juce::jmax (1.0f, juce::jmin (byLevel, byPeak));
         const float overFloor = floorLevelsToCaps[i] * (gliding ? aboveFloor + aboveFloorStep * static_cast<float> (i) : aboveFloor);
-        gates[i] = overFloor > 1.0f ? 1.0f : 0.0f;
         floorLevelsToCaps[i] = juce::jmax (1.0f, overFloor);
     }
 }
 
 VANTOREL_VECTOR_CLONES
-static void ceilingsAndGates (const float* levelUp, float* peaksToCeilings, float* floorLevelsToCaps, float* gates, float kneeTop,
-                              float aboveFloor, int n) noexcept
+static void ceilingsAndCaps (const float* levelUp, float* peaksToCeilings, float* floorLevelsToCaps, float kneeTop, float aboveFloor,
+                             int n) noexcept
 {
-    ceilingsAndGatesOver<false> (levelUp, peaksToCeilings, floorLevelsToCaps, gates, kneeTop, 0.0f, aboveFloor, 0.0f, n);
+    ceilingsAndCapsOver<false> (levelUp, peaksToCeilings, floorLevelsToCaps, kneeTop, 0.0f, aboveFloor, 0.0f, n);
 }
 
-static void ceilingsAndGatesGliding (const float* levelUp, float* peaksToCeilings, float* floorLevelsToCaps, float* gates, float kneeTop,
-                                     float kneeTopStep, float aboveFloor, float aboveFloorStep, int n) noexcept
+static void ceilingsAndCapsGliding (const float* levelUp, float* peaksToCeilings, float* floorLevelsToCaps, float kneeTop,
+                                    float kneeTopStep, float aboveFloor, float aboveFloorStep, int n) noexcept
 {
-    ceilingsAndGatesOver<true> (levelUp, peaksToCeilings, floorLevelsToCaps, gates, kneeTop, kneeTopStep, aboveFloor, aboveFloorStep, n);
+    ceilingsAndCapsOver<true> (levelUp, peaksToCeilings, floorLevelsToCaps, kneeTop, kneeTopStep, aboveFloor, aboveFloorStep, n);
 }
 
 // Two decisions on one side-chain. The downward one hears it through LF Bias; the upward one
@@ -128,7 +127,6 @@ void DynamicsEngine::computeGainEnvelope (int n) noexcept
     float* const down = downwardGain.getWritePointer (0);
     float* const levelUp = upwardWork.getWritePointer (levelChannel);
     float* const peaks = upwardWork.getWritePointer (peakChannel);
-    float* const gates = upwardWork.getWritePointer (gateChannel);
     float* const floorLevels = upwardWork.getWritePointer (floorChannel);
     float* const ceilings = peaks; // each sample's ceiling replaces its peak
 
@@ -157,12 +155,12 @@ void DynamicsEngine::computeGainEnvelope (int n) noexcept
                 setCurves (curveTo);
         }
 
-    upwardEnvelope.processAlongside (ballistics, down, up, gates, ceilings, floorLevels, n); // the floor's caps by now
+    upwardEnvelope.processAlongside (ballistics, down, up, floorLevels, ceilings, n); // the floor's caps by now
     VectorOps::multiply (sc, up, down, n);
 }
 
 // Samples [offset, offset + n) of the block: both curves' static gains, and the boost's
-// ceilings and gate, with the knee's top and the floor moving from where they stand to the
+// ceilings and the floor's caps, with the knee's top and the floor moving from where they stand to the
 // levels given (as gains) over the n samples.
 void DynamicsEngine::applyCurvesAndCeilings (int offset, int n, float kneeTopAfter, float floorAfter) noexcept
 {
@@ -171,11 +169,11 @@ void DynamicsEngine::applyCurvesAndCeilings (int offset, int n, float kneeTopAft
     float* const down = downwardGain.getWritePointer (0, offset);
     const float* const levelUp = upwardWork.getReadPointer (levelChannel, offset);
     float* const ceilings = upwardWork.getWritePointer (peakChannel, offset); // each sample's ceiling replaces its peak
-    float* const gates = upwardWork.getWritePointer (gateChannel, offset);
+    float* const unused = upwardWork.getWritePointer (levelsDbChannel, offset);
     float* const floorLevels = upwardWork.getWritePointer (floorChannel, offset); // then the floor's caps in their place
 
     downward.processDownward (sc, down, n);
-    upward.processUpward (levelUp, up, gates, n, GainComputer::silenceDb); // the dB levels go unused
+    upward.processUpward (levelUp, up, unused, n, GainComputer::silenceDb); // the dB levels go unused
 
     // The boost never lifts the detected level, nor any sample of the lookahead window, above the
     // top of the upward knee, nor is it applied by more than the level lies above the floor. A detector that
@@ -185,7 +183,7 @@ void DynamicsEngine::applyCurvesAndCeilings (int offset, int n, float kneeTopAft
     const float aboveFloor = 1.0f / floorGain;
     const float kneeTopStep = (kneeTopAfter - kneeTopGain) * step, aboveFloorStep = (1.0f / floorAfter - aboveFloor) * step;
     if (juce::exactlyEqual (kneeTopStep, 0.0f) && juce::exactlyEqual (aboveFloorStep, 0.0f))
-        ceilingsAndGates (levelUp, ceilings, floorLevels, gates, kneeTopGain, aboveFloor, n);
+        ceilingsAndCaps (levelUp, ceilings, floorLevels, kneeTopGain, aboveFloor, n);
     else
-        ceilingsAndGatesGliding (levelUp, ceilings, floorLevels, gates, kneeTopGain, kneeTopStep, aboveFloor, aboveFloorStep, n);
+        ceilingsAndCapsGliding (levelUp, ceilings, floorLevels, kneeTopGain, kneeTopStep, aboveFloor, aboveFloorStep, n);
 }

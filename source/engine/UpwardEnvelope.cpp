@@ -6,8 +6,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 
-void UpwardEnvelope::process (float* g, const float* gates, const float* ceilings, int n, const GainBallistics& timing,
-                              const float* floorCaps) noexcept
+void UpwardEnvelope::process (float* g, const float* floorCaps, const float* ceilings, int n, const GainBallistics& timing) noexcept
 {
     FlushDenormals noDenormals;
 
@@ -18,7 +17,7 @@ void UpwardEnvelope::process (float* g, const float* gates, const float* ceiling
 
     for (int i = 0; i < n; ++i)
     {
-        const float gateTarget = gates[i];
+        const float gateTarget = floorCaps[i] > 1.0f ? 1.0f : 0.0f;
         // A boost the gate held back comes back at the attack's pace.
         if (gateTarget > 0.0f)
             s = GainBallistics::step (s, g[i], counter, a, r + (a - r) * (1.0f - open), reload);
@@ -29,7 +28,7 @@ void UpwardEnvelope::process (float* g, const float* gates, const float* ceiling
         }
         open += (gateTarget - open) * (gateTarget > open ? a : r);
         const float applied = 1.0f + (s - 1.0f) * open;
-        g[i] = floorCaps != nullptr ? std::min (applied, floorCaps[i]) : applied;
+        g[i] = std::min (applied, floorCaps[i]);
     }
 
     boost = s;
@@ -37,8 +36,8 @@ void UpwardEnvelope::process (float* g, const float* gates, const float* ceiling
     holdCounter = counter;
 }
 
-void UpwardEnvelope::processAlongside (GainBallistics& downward, float* downGains, float* g, const float* gates,
-                                       const float* ceilings, const float* floorCaps, int n) noexcept
+void UpwardEnvelope::processAlongside (GainBallistics& downward, float* downGains, float* g, const float* floorCaps,
+                                       const float* ceilings, int n) noexcept
 {
     FlushDenormals noDenormals;
 
@@ -65,8 +64,8 @@ void UpwardEnvelope::processAlongside (GainBallistics& downward, float* downGain
         const bool closed = juce::exactlyEqual (open, 0.0f);
         bool rests = open1 || closed;
         for (int i = start; i < end && rests; ++i)
-            rests = open1 ? (juce::exactlyEqual (g[i], 1.0f) && juce::exactlyEqual (gates[i], 1.0f) && ceilings[i] >= 1.0f)
-                          : (juce::exactlyEqual (gates[i], 0.0f) && s <= ceilings[i]);
+            rests = open1 ? (juce::exactlyEqual (g[i], 1.0f) && floorCaps[i] > 1.0f && ceilings[i] >= 1.0f)
+                          : (! (floorCaps[i] > 1.0f) && s <= ceilings[i]);
         if (rests)
         {
             for (int i = start; i < end; ++i)
@@ -83,7 +82,7 @@ void UpwardEnvelope::processAlongside (GainBallistics& downward, float* downGain
         {
             downStep (i);
 
-            const float gateTarget = gates[i];
+            const float gateTarget = floorCaps[i] > 1.0f ? 1.0f : 0.0f;
             int stepped = counter;
             const float moved = GainBallistics::step (s, g[i], stepped, a, r + (a - r) * (1.0f - open), reload);
             const bool follows = gateTarget > 0.0f;

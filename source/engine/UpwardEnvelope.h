@@ -30,14 +30,13 @@ public:
     }
 
     // In place: 'gains' holds the curve's static boost (>= 1) and becomes the applied boost.
-    // 'gates' holds each sample's gate target (0 at or below the floor, 1 above), 'ceilings' the
-    // largest boost allowed (>= 1), 'floorCaps' (optional) the largest boost applied (>= 1).
-    void process (float* gains, const float* gates, const float* ceilings, int n, const GainBallistics& timing,
-                  const float* floorCaps = nullptr) noexcept;
+    // 'floorCaps' holds the largest boost applied for each sample (>= 1; exactly 1 at or below the
+    // floor, where it also shuts the gate), 'ceilings' the largest boost allowed (>= 1).
+    void process (float* gains, const float* floorCaps, const float* ceilings, int n, const GainBallistics& timing) noexcept;
     // The same, with the downward envelope ('timing' itself, over 'downGains') run in the same
     // pass: each is exactly what it is alone, but the two chains of dependent samples overlap.
-    void processAlongside (GainBallistics& downward, float* downGains, float* gains, const float* gates,
-                           const float* ceilings, const float* floorCaps, int n) noexcept;
+    void processAlongside (GainBallistics& downward, float* downGains, float* gains, const float* floorCaps,
+                           const float* ceilings, int n) noexcept;
 
     float boost = 1.0f; // the curve's smoothed boost (linear)
     float gate = 0.0f;  // 0 closed .. 1 open

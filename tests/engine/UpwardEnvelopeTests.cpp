@@ -61,8 +61,8 @@ TEST (UpwardEnvelope, NothingBelowTheFloorIsLifted)
 {
     const auto t = timing();
     UpwardEnvelope e;
-    std::vector<float> g (48000, 8.0f), gates (48000, 0.0f), ceilings (48000, 1000.0f);
-    e.process (g.data(), gates.data(), ceilings.data(), (int) g.size(), t);
+    std::vector<float> g (48000, 8.0f), caps (48000, 1.0f), ceilings (48000, 1000.0f); // caps of 1: at or below the floor
+    e.process (g.data(), caps.data(), ceilings.data(), (int) g.size(), t);
     EXPECT_EQ (*std::max_element (g.begin(), g.end()), 1.0f);
 }
 
@@ -74,9 +74,9 @@ TEST (UpwardEnvelope, ACeilingWithdrawsTheBoostAtOnce)
     t.holdSamples = 100;
     UpwardEnvelope e;
     const int n = 96000, at = 48000;
-    std::vector<float> g (n, 4.0f), gates (n, 1.0f), ceilings (n, 1000.0f);
+    std::vector<float> g (n, 4.0f), caps (n, 1000.0f), ceilings (n, 1000.0f);
     ceilings[(size_t) at] = 1.0f;
-    e.process (g.data(), gates.data(), ceilings.data(), n, t);
+    e.process (g.data(), caps.data(), ceilings.data(), n, t);
     EXPECT_GT (g[(size_t) at - 1], 3.9f);
     EXPECT_EQ (g[(size_t) at], 1.0f);
     EXPECT_EQ (g[(size_t) at + 100], 1.0f) << "held";
@@ -91,16 +91,16 @@ TEST (UpwardEnvelope, TheNoteAfterAGapIsLiftedFromItsStart)
     const auto t = timing();
     UpwardEnvelope e;
     const int note = 24000, gap = 7200;
-    std::vector<float> g, gates;
+    std::vector<float> g, caps;
     for (int k = 0; k < 3; ++k)
     {
         g.insert (g.end(), (size_t) note, 4.0f);
-        gates.insert (gates.end(), (size_t) note, 1.0f);
+        caps.insert (caps.end(), (size_t) note, 1000.0f);
         g.insert (g.end(), (size_t) gap, 30.0f);
-        gates.insert (gates.end(), (size_t) gap, 0.0f);
+        caps.insert (caps.end(), (size_t) gap, 1.0f);
     }
     std::vector<float> ceilings (g.size(), 1000.0f);
-    e.process (g.data(), gates.data(), ceilings.data(), (int) g.size(), t);
+    e.process (g.data(), caps.data(), ceilings.data(), (int) g.size(), t);
     const size_t second = (size_t) (note + gap);
     EXPECT_NEAR (g[second + 480], 4.0f, 0.2f) << "10 ms into the second note";
     EXPECT_LT (*std::max_element (g.begin() + note, g.begin() + (long) second), 4.0f) << "the gap does not swell";
@@ -129,19 +129,18 @@ TEST (UpwardEnvelope, AlongsideTheDownwardEnvelopeIsBitIdenticalToEachAlone)
         for (int block = 0; block < 40; ++block)
         {
             const int n = 1 + (int) (random() % 600);
-            std::vector<float> down ((size_t) n), up ((size_t) n), gates ((size_t) n), ceilings ((size_t) n), caps ((size_t) n);
+            std::vector<float> down ((size_t) n), up ((size_t) n), ceilings ((size_t) n), caps ((size_t) n);
             for (int i = 0; i < n; ++i)
             {
                 down[(size_t) i] = block % 3 == 0 ? 1.0f : 0.2f + 0.8f * unit (random);
                 up[(size_t) i] = 1.0f + 7.0f * unit (random);
-                gates[(size_t) i] = std::clamp (2.0f * unit (random) - 0.5f, 0.0f, 1.0f);
                 ceilings[(size_t) i] = 1.0f + 10.0f * unit (random);
-                caps[(size_t) i] = 1.0f + 6.0f * unit (random);
+                caps[(size_t) i] = unit (random) < 0.3f ? 1.0f : 1.0f + 6.0f * unit (random); // 1: the gate shut
             }
             auto downAlone = down, upAloneGains = up;
-            upTogether.processAlongside (together, down.data(), up.data(), gates.data(), ceilings.data(), caps.data(), n);
+            upTogether.processAlongside (together, down.data(), up.data(), caps.data(), ceilings.data(), n);
             alone.process (downAlone.data(), n);
-            upAlone.process (upAloneGains.data(), gates.data(), ceilings.data(), n, alone, caps.data());
+            upAlone.process (upAloneGains.data(), caps.data(), ceilings.data(), n, alone);
             ASSERT_EQ (down, downAlone) << "block " << block;
             ASSERT_EQ (up, upAloneGains) << "block " << block;
         }
