@@ -59,7 +59,7 @@ void DynamicsEngine::prepare (double newSampleRate, int newMaximumBlockSize)
     upwardDetector.mode = detector.mode;
     upwardDetector.ringFitsWindows = true;
     upwardDetector.prepare (sampleRate, maximumBlockSize);
-    floorLevel.prepare (sampleRate, UpwardEnvelope::floorWindowMs);
+    floorLevel.prepare (sampleRate);
 
     ballistics.sampleRate = sampleRate;
     ballistics.reset();

@@ -152,7 +152,13 @@ void DynamicsEngine::computeGainEnvelope (int n) noexcept
             applyCurvesAndCeilings (done, length, juce::Decibels::decibelsToGain (next.lowerThreshold + next.upKnee * 0.5f, -1000.0f),
                                     juce::Decibels::decibelsToGain (next.floorDb, -1000.0f));
             if (curveGlideRemaining == 0)
+            {
+                // The glide is over: the rest of the block in one go, at the settings' own values.
                 setCurves (curveTo);
+                if (done + length < n)
+                    applyCurvesAndCeilings (done + length, n - done - length, kneeTopGain, floorGain);
+                break;
+            }
         }
 
     upwardEnvelope.processAlongside (ballistics, down, up, floorLevels, ceilings, n); // the floor's caps by now

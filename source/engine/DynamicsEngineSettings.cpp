@@ -189,9 +189,8 @@ void DynamicsEngine::setCurves (const CurveShape& c) noexcept
     upward.ratio = c.upRatio;
     upward.knee = c.upKnee;
     upward.update();
-    upwardEnvelope.floorDb = c.floorDb;
     kneeTopGain = juce::Decibels::decibelsToGain (upward.kneeHigh, -1000.0f);
-    floorGain = juce::Decibels::decibelsToGain (upwardEnvelope.floorDb, -1000.0f);
+    floorGain = juce::Decibels::decibelsToGain (c.floorDb, -1000.0f);
 }
 
 void DynamicsEngine::applyBallistics() noexcept

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-void FloorLevel::prepare (double sampleRate, float windowMs)
+void FloorLevel::prepare (double sampleRate)
 {
     groups = std::max (1, static_cast<int> (std::lround (sampleRate * windowMs * 0.001 / group)));
     ring.assign ((size_t) groups, 0.0f);

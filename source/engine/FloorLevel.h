@@ -2,7 +2,7 @@
 
 #include <vector>
 
-// The RMS level the floor is compared with: over a window of about 20 ms, whatever the detector.
+// The RMS level the floor is compared with: over windowMs, whatever the detector.
 // A floor decides slowly, so the level is worked out once per group of 16 samples (the squares
 // summed side by side, the window a running sum of whole groups) and joined sample by sample
 // from one group's level to the next, one group late. Only complete groups count and each is
@@ -12,9 +12,10 @@ class FloorLevel
 {
 public:
     static constexpr int group = 16;
+    static constexpr double windowMs = 20.0;
 
     // Allocates; call outside the audio thread.
-    void prepare (double sampleRate, float windowMs);
+    void prepare (double sampleRate);
     void reset() noexcept;
 
     // levels[i]: the RMS level (linear) for x[i]; levels may be x.

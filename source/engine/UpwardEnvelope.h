@@ -6,21 +6,19 @@
 // never above a ceiling (so a rising level withdraws the boost at once), and gated by the floor,
 // so that nothing below it is lifted.
 //
-// The floor is compared with an RMS level over floorWindowMs whatever the detector, so it means
-// the same level in every mode (a peak reading sits 10 dB and more above a noise's RMS). Above the
-// floor the boost as applied is at most the level's distance above it, so the output never falls
-// or rises more than twice as fast as the input where the boost comes and goes: a fade passes
-// through the floor smoothly. That limit leaves the boost itself alone, so a boost held through
-// a pause between notes is still there for the next. The gate opens at the attack's pace and closes at the
-// release's. While the level is below the floor the boost itself stands still, so a note's boost
-// fades out with the gate instead of swelling in the quiet after it; while the gate is not fully
-// open the boost rises at the attack's pace rather than the release's, so the first note after a
-// gap is lifted from its start.
+// The floor is compared with an RMS level (FloorLevel) whatever the detector, so it means the
+// same level in every mode (a peak reading sits 10 dB and more above a noise's RMS). Above the
+// floor the boost as applied is at most the level's distance above it (the floor's cap), so the
+// output never falls or rises more than twice as fast as the input where the boost comes and
+// goes: a fade passes through the floor smoothly. The cap leaves the boost itself alone, so a
+// boost held through a pause between notes is still there for the next. The gate opens at the
+// attack's pace and closes at the release's. While the level is below the floor the boost itself
+// stands still, so a note's boost fades out with the gate instead of swelling in the quiet after
+// it; while the gate is not fully open the boost rises at the attack's pace rather than the
+// release's, so the first note after a gap is lifted from its start.
 class UpwardEnvelope
 {
 public:
-    float floorDb = -60.0f;
-    static constexpr float floorWindowMs = 20.0f;
 
     void reset() noexcept
     {
