@@ -16,7 +16,7 @@ void autoGain (benchmark::State& state, bool gliding)
 
     AutoGain gain;
     gain.prepare (Bench::rate, Bench::blockSize);
-    gain.active = true;
+    gain.setActive (true);
     std::vector<float> factors ((size_t) Bench::blockSize);
     for (size_t i = 0; i < factors.size(); ++i)
         factors[i] = 1.0f + 0.5f * static_cast<float> (i) / static_cast<float> (factors.size());
@@ -28,10 +28,10 @@ void autoGain (benchmark::State& state, bool gliding)
                              {
                                  const float* input[2] = { source.getReadPointer (0, start), source.getReadPointer (1, start) };
                                  gain.measureInput (input, 2, Bench::blockSize);
-                                 Bench::copyBlock (processed, start, gain.outputWork);
-                                 gain.measure (2, Bench::blockSize, gliding ? factors.data() : nullptr, 1.0f);
+                                 const float* output[2] = { processed.getReadPointer (0, start), processed.getReadPointer (1, start) };
+                                 gain.measure (output, 2, Bench::blockSize, gliding ? factors.data() : nullptr, 1.0f);
                              });
-        benchmark::DoNotOptimize (gain.amount);
+        benchmark::DoNotOptimize (gain.correction());
     }
     Bench::reportRealtime (state);
 }

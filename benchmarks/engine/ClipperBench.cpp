@@ -8,8 +8,6 @@ void clipper (benchmark::State& state, int mode)
 {
     auto source = Bench::programme();
     source.applyGain (2.5f);
-    Clipper clip;
-    clip.mode = mode;
 
     juce::AudioBuffer<float> block (2, Bench::blockSize);
     for (auto _ : state)
@@ -17,7 +15,7 @@ void clipper (benchmark::State& state, int mode)
         Bench::forEachBlock ([&] (int start)
                              {
                                  Bench::copyBlock (source, start, block);
-                                 clip.process (block.getArrayOfWritePointers(), 2, Bench::blockSize);
+                                 Clipper::process (mode, block.getArrayOfWritePointers(), 2, Bench::blockSize);
                              });
         benchmark::DoNotOptimize (block.getReadPointer (0)[0]);
     }

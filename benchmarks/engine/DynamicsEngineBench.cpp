@@ -9,11 +9,11 @@ struct Setup { int detector, oversampling, clip; bool autoGain; int blockSize = 
 void runEngine (benchmark::State& state, Setup setup)
 {
     auto engine = makeDefaultEngine();
-    engine->setLookahead (5.1f);
-    engine->setDetectorMode (setup.detector);
-    engine->setOversampling (setup.oversampling);
-    engine->setClipper (setup.clip != 0, setup.clip == 1 ? 0 : 1);
-    engine->setAutoGain (setup.autoGain);
+    engine->set (EngineSetting::lookahead, 5.1f);
+    engine->set (EngineSetting::detectorMode, static_cast<float> (setup.detector));
+    engine->set (EngineSetting::oversampling, static_cast<float> (setup.oversampling));
+    engine->set (EngineSetting::clipMode, static_cast<float> (setup.clip));
+    engine->set (EngineSetting::autoGain, setup.autoGain ? 1.0f : 0.0f);
     engine->prepare (Bench::rate, setup.blockSize);
 
     const auto source = Bench::programme();

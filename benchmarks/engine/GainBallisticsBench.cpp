@@ -9,11 +9,10 @@ void gainBallistics (benchmark::State& state, float lookaheadMs)
 {
     const auto gains = Bench::staticGains();
     GainBallistics ballistics;
-    ballistics.sampleRate = Bench::rate;
-    ballistics.attack = 1.0f;
-    ballistics.release = 144.0f;
+    ballistics.prepare (Bench::rate);
+    ballistics.setAttack (1.0f);
+    ballistics.setRelease (144.0f);
     ballistics.setHoldFromLookahead (lookaheadMs);
-    ballistics.update();
 
     std::vector<float> block ((size_t) Bench::blockSize);
     for (auto _ : state)

@@ -7,7 +7,7 @@ void levelDetector (benchmark::State& state, int mode)
 {
     const auto sidechain = Bench::filteredSidechain();
     LevelDetector detector;
-    detector.mode = mode;
+    detector.setMode (mode);
     detector.prepare (Bench::rate, Bench::blockSize);
 
     std::vector<float> block ((size_t) Bench::blockSize);

@@ -11,9 +11,9 @@ void sidechainFilter (benchmark::State& state, float cutoff)
 {
     const auto sidechain = Bench::monoSum (Bench::programme());
     SidechainFilter filter, upward;
-    filter.cutoff = cutoff;
+    filter.setCutoff (cutoff);
     filter.prepare (Bench::rate);
-    upward.cutoff = unbiasedCutoffHz;
+    upward.setCutoff (unbiasedCutoffHz);
     upward.prepare (Bench::rate);
 
     std::vector<float> block ((size_t) Bench::blockSize), upwardBlock ((size_t) Bench::blockSize);

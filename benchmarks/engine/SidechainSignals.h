@@ -23,7 +23,7 @@ inline std::vector<float> detectorLevels()
 {
     auto levels = filteredSidechain();
     LevelDetector detector;
-    detector.mode = LevelDetector::peak;
+    detector.setMode (LevelDetector::peak);
     detector.prepare (rate, blockSize);
     for (int start = 0; start < length; start += blockSize)
         detector.process (levels.data() + start, juce::jmin (blockSize, length - start));

@@ -5,14 +5,13 @@
 
 void AutoGain::prepare (double sampleRate, int maximumBlockSize)
 {
-    // Not cleared: the engine fills what measure() reads, and untouched pages cost no memory
-    // while auto gain is off.
+    // Not cleared: measure() fills what it reads, and untouched pages cost no memory while auto
+    // gain is off.
     outputWork.setSize (2, juce::jmax (1, maximumBlockSize), false, false, false);
     // Only each block's own K-weighted energy is read, never the 3-second window, so how finely
     // the oldest segment leaves that window does not matter: a third of the segments will do.
-    preMeter.segmentLimit = postMeter.segmentLimit = LoudnessMeter::maxSegments / 3;
-    preMeter.prepare (sampleRate);
-    postMeter.prepare (sampleRate);
+    preMeter.prepare (sampleRate, LoudnessMeter::maxSegments / 3);
+    postMeter.prepare (sampleRate, LoudnessMeter::maxSegments / 3);
     step = juce::jmax (1, static_cast<int> (stepSeconds * sampleRate));
     binInput.assign (bins, 0.0);
     binOutput.assign (bins, 0.0);
@@ -22,15 +21,15 @@ void AutoGain::prepare (double sampleRate, int maximumBlockSize)
 
 void AutoGain::release()
 {
-    preMeter.release();
-    postMeter.release();
+    preMeter.reset();
+    postMeter.reset();
     outputWork.setSize (0, 0);
 }
 
 void AutoGain::forget() noexcept
 {
-    preMeter.clear();
-    postMeter.clear();
+    preMeter.reset();
+    postMeter.reset();
     std::fill (binInput.begin(), binInput.end(), 0.0);
     std::fill (binOutput.begin(), binOutput.end(), 0.0);
     std::fill (binCount.begin(), binCount.end(), 0u);
@@ -75,17 +74,22 @@ void AutoGain::measureInput (const float* const* channels, int numChannels, int 
         preMeter.processMeanSquare (channels, k, n);
 }
 
-void AutoGain::measure (int numChannels, int n, const float* appliedFactors, float appliedFactor) noexcept
+void AutoGain::measure (const float* const* processed, int numChannels, int n, const float* appliedFactors, float appliedFactor) noexcept
 {
     const int channels = juce::jmin (numChannels, 2);
     if (channels < 1 || n <= 0 || binCount.empty())
         return;
 
     // The processed copy as it was before the correction: the K-weighting is linear, so scaling
-    // the copy is the same as measuring without the correction.
+    // the copy is the same as measuring without the correction. The K-weighting filters are
+    // recursive: a NaN or infinity would stay in them for ever, so non-finite samples count as
+    // silence.
     for (int ch = 0; ch < channels; ++ch)
     {
+        const float* x = processed[ch];
         double* y = outputWork.getWritePointer (ch);
+        for (int i = 0; i < n; ++i)
+            y[i] = juce::exactlyEqual (x[i] - x[i], 0.0f) ? static_cast<double> (x[i]) : 0.0;
         if (appliedFactors != nullptr)
         {
             for (int i = 0; i < n; ++i)

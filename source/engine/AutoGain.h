@@ -17,11 +17,6 @@
 class AutoGain
 {
 public:
-    LoudnessMeter preMeter, postMeter;
-    juce::AudioBuffer<double> outputWork; // the processed block, filled by the engine, measured in place
-
-    bool active = false;
-    float amount = 0.0f; // dB, the correction in force
     static constexpr double maximumCorrection = 24.0; // dB, either way
     static constexpr double gateLufs = -70.0;          // absolute gate
     static constexpr double relativeGateLu = 10.0;     // below the level of what passed the absolute gate
@@ -38,6 +33,10 @@ public:
     // kept until a fresh measurement has something to say.
     void restore (float dB, bool wasSettled) noexcept;
     void switchOff() noexcept;
+    // While off, measure() only meters: no update.
+    void setActive (bool on) noexcept { active = on; }
+    // dB, the correction in force.
+    float correction() const noexcept { return amount; }
 
     // Whether the block about to be processed is measured: from a trigger until the correction is
     // held. A held correction costs no measuring at all.
@@ -48,13 +47,22 @@ public:
 
     // Measures the block as it enters the plug-in (read in place: nothing is copied).
     void measureInput (const float* const* channels, int numChannels, int n) noexcept;
-    // Measures the processed copy in outputWork (after the gain stage, which applied the
-    // correction as a factor: per sample while it glided, else the one given) and updates the
-    // amount. Follows measureInput() on the same block.
-    void measure (int numChannels, int n, const float* appliedFactors, float appliedFactor) noexcept;
+    // Measures the processed block (after the gain stage, which applied the correction as a
+    // factor: per sample while it glided, else the one given) and updates the amount. Follows
+    // measureInput() on the same block.
+    void measure (const float* const* processed, int numChannels, int n, const float* appliedFactors, float appliedFactor) noexcept;
+
+    // The two meters, read only (their sums show whether they ran).
+    const LoudnessMeter& inputMeter() const noexcept { return preMeter; }
+    const LoudnessMeter& outputMeter() const noexcept { return postMeter; }
 
 private:
     void closeStep() noexcept;
+
+    LoudnessMeter preMeter, postMeter;
+    juce::AudioBuffer<double> outputWork; // a copy of the processed block, measured in place
+    bool active = false;
+    float amount = 0.0f;
     void update() noexcept;
     void forget() noexcept;
     static int binOf (double lufs) noexcept;

@@ -35,7 +35,7 @@ void softClip (float* x, int n, float ceiling) noexcept
 }
 } // namespace
 
-void Clipper::process (float* const* channels, int numChannels, int n, float ceiling) const noexcept
+void Clipper::process (int mode, float* const* channels, int numChannels, int n, float ceiling) noexcept
 {
     for (int ch = 0; ch < numChannels; ++ch)
     {

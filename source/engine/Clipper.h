@@ -5,7 +5,7 @@ class Clipper
 {
 public:
     enum Mode { soft = 0, hard = 1 };
-    int mode = hard;
 
-    void process (float* const* channels, int numChannels, int n, float ceiling = 1.0f) const noexcept;
+    // In place. No state: the clippers can be switched or blended on any sample.
+    static void process (int mode, float* const* channels, int numChannels, int n, float ceiling = 1.0f) noexcept;
 };

@@ -12,8 +12,8 @@ DynamicsEngine::DynamicsEngine (const EngineSettings& initial) noexcept
     settings.take(); // prepare() takes up everything; nothing is pending from construction
 
     applyCurves();
-    ballistics.attack = settings.attackMs.load();
-    ballistics.release = settings.releaseMs.load();
+    ballistics.setAttack (settings[EngineSetting::attack]);
+    ballistics.setRelease (settings[EngineSetting::release]);
 }
 
 //==============================================================================
@@ -37,6 +37,11 @@ int DynamicsEngine::reportedLatencyFor (float lookahead, int choice, double rate
     return juce::jmax (nominal, lookaheadPart + oversamplerLatency[choice].load (std::memory_order_relaxed));
 }
 
+int DynamicsEngine::clipShapeFor (int clipModeChoice) noexcept
+{
+    return clipModeChoice == 1 ? Clipper::soft : (clipModeChoice == 2 ? Clipper::hard : -1);
+}
+
 int DynamicsEngine::lookaheadSamplesFor (float lookaheadMs, double sampleRate) noexcept
 {
     if (lookaheadMs <= 0.0f || sampleRate <= 0.0)
@@ -54,20 +59,18 @@ void DynamicsEngine::prepare (double newSampleRate, int newMaximumBlockSize)
     // Settings written before this point are taken up below, all at once. Auto gain keeps its
     // amount across a prepare; only a pending trigger or switch-off acts on it.
     const auto pending = settings.take();
-    detector.mode = settings.detectorMode.load();
+    detector.setMode (settings.choice (EngineSetting::detectorMode));
     detector.prepare (sampleRate, maximumBlockSize);
-    upwardDetector.mode = detector.mode;
-    upwardDetector.ringFitsWindows = true;
-    upwardDetector.prepare (sampleRate, maximumBlockSize);
+    upwardDetector.setMode (settings.choice (EngineSetting::detectorMode));
+    upwardDetector.prepare (sampleRate, maximumBlockSize, true);
     floorLevel.prepare (sampleRate);
 
-    ballistics.sampleRate = sampleRate;
-    ballistics.reset();
+    ballistics.prepare (sampleRate);
     upwardEnvelope.reset();
 
     outputMeter.prepare (sampleRate);
 
-    oversamplers.prepare (sampleRate, maximumBlockSize);
+    oversamplers.prepare (maximumBlockSize, settings.choice (EngineSetting::oversampling));
     int longestOversamplerDelay = 0;
     for (int choice = 0; choice < OversamplingSet::numChoices; ++choice)
     {
@@ -82,25 +85,24 @@ void DynamicsEngine::prepare (double newSampleRate, int newMaximumBlockSize)
                                                     LookaheadDelay::capacityFor (sampleRate) + longestOversamplerDelay));
     dryDelay.prepare (sampleRate, longestOversamplerDelay);
 
-    sidechainFilter.cutoff = settings.cutoffHz.load();
+    sidechainFilter.setCutoff (settings[EngineSetting::sidechainCutoff]);
     sidechainFilter.prepare (sampleRate);
-    upwardFilter.cutoff = unbiasedCutoffHz;
-    upwardFilter.fixed = true;
-    upwardFilter.prepare (sampleRate);
+    upwardFilter.setCutoff (unbiasedCutoffHz);
+    upwardFilter.prepare (sampleRate, true);
     peakWindow.prepare (LookaheadDelay::capacityFor (sampleRate) + 2);
 
     mixStage.setGlide (juce::jmax (1, static_cast<int> (gainGlideSeconds * sampleRate)));
     mixStage.prepare (maximumBlockSize);
-    mixStage.setMix (settings.mix.load());
+    mixStage.setMix (settings[EngineSetting::mix]);
     inputGlide.reset (sampleRate, gainGlideSeconds);
     makeupGlide.reset (sampleRate, gainGlideSeconds);
     autoGainGlide.reset (sampleRate, autoGainGlideSeconds);
-    inputGlide.setCurrentAndTargetValue (settings.inputGain.load());
-    makeupGlide.setCurrentAndTargetValue (settings.makeupGain.load());
-    autoGainGlide.setCurrentAndTargetValue (std::exp (autoGain.amount * 0.11512925f));
+    inputGlide.setCurrentAndTargetValue (settings[EngineSetting::inputGain]);
+    makeupGlide.setCurrentAndTargetValue (settings[EngineSetting::makeupGain]);
+    autoGainGlide.setCurrentAndTargetValue (std::exp (autoGain.correction() * 0.11512925f));
     inputGains.setSize (1, maximumBlockSize, false, false, false);
     clipFadeSamples = juce::jmax (1, static_cast<int> (clipperFadeSeconds * sampleRate));
-    clipShape = settings.clipperOn.load() ? settings.clipperMode.load() : -1;
+    clipShape = clipShapeFor (settings.choice (EngineSetting::clipMode));
     clipFadeRemaining = 0;
     lookaheadDelay.setFadeLength (static_cast<int> (gainGlideSeconds * sampleRate));
     alignmentDelay.setFadeLength (static_cast<int> (gainGlideSeconds * sampleRate));
@@ -131,10 +133,8 @@ void DynamicsEngine::prepare (double newSampleRate, int newMaximumBlockSize)
     autoGain.prepare (sampleRate, maximumBlockSize);
     feed.waveform.prepare (sampleRate);
 
-    oversamplers.activeChoice = juce::jlimit (0, OversamplingSet::numChoices - 1, settings.oversampling.load());
-    constexpr std::uint32_t autoGainChanges = PendingSettings::autoGainRetrigger | PendingSettings::autoGainReset
-                                              | PendingSettings::autoGainRestored;
-    constexpr std::uint32_t notOnPrepare = autoGainChanges | PendingSettings::detectorChanged | PendingSettings::clearRequested;
+    constexpr std::uint32_t autoGainChanges = SettingChange::autoGainSwitch | SettingChange::dynamics | SettingChange::autoGainRestored;
+    constexpr std::uint32_t notOnPrepare = autoGainChanges | SettingChange::detector | SettingChange::clearRequested;
     applyPendingSettings ((~notOnPrepare) | (pending & autoGainChanges));
     lookaheadDelay.cancelFade(); // a fresh start: the delays are simply what the settings say
     alignmentDelay.cancelFade();
@@ -158,7 +158,7 @@ void DynamicsEngine::release()
     upwardEnvelope.reset();
     sidechainFilter.reset();
     upwardFilter.reset();
-    outputMeter.release();
+    outputMeter.reset();
     autoGain.release();
     smoothedLoudness = -72.0f;
     maximumBlockSize = 0;
@@ -199,24 +199,22 @@ void DynamicsEngine::process (float* const* channels, int numChannels, int numSa
 void DynamicsEngine::processChunk (float* const* channels, int k, int n) noexcept
 {
     // 1. Snapshot of the scalar settings for the whole block; gains glide towards theirs.
-    inputGain = settings.inputGain.load (std::memory_order_relaxed);
-    makeupGain = settings.makeupGain.load (std::memory_order_relaxed);
-    clipperOn = settings.clipperOn.load (std::memory_order_relaxed);
-    clipperMode = settings.clipperMode.load (std::memory_order_relaxed);
-    if (const int shape = clipperOn ? clipperMode : -1; shape != clipShape)
+    inputGain = settings[EngineSetting::inputGain];
+    makeupGain = settings[EngineSetting::makeupGain];
+    if (const int shape = clipShapeFor (settings.choice (EngineSetting::clipMode)); shape != clipShape)
     {
         clipPrevious = clipShape;
         clipShape = shape;
         clipFadeRemaining = clipFadeSamples;
     }
-    autoGainOn = settings.autoGainOn.load (std::memory_order_relaxed);
-    autoGain.active = autoGainOn;
-    mixStage.setMixTarget (settings.mix.load (std::memory_order_relaxed));
+    autoGainOn = settings.isOn (EngineSetting::autoGain);
+    autoGain.setActive (autoGainOn);
+    mixStage.setMixTarget (settings[EngineSetting::mix]);
     const bool bypassWanted = settings.bypassed.load (std::memory_order_relaxed);
     // Leaving a bypass with the oversampler on: its filters start from rest, so the processed
     // path runs unheard until they have filled, and only then does the crossfade begin.
-    if (! bypassWanted && wetPathIdle && ! startingFresh && oversamplers.activeChoice > 0 && primingRemaining == 0)
-        primingRemaining = 2 * juce::jmax (1, oversamplers.latencyFor (oversamplers.activeChoice));
+    if (! bypassWanted && wetPathIdle && ! startingFresh && oversamplers.active() > 0 && primingRemaining == 0)
+        primingRemaining = 2 * juce::jmax (1, oversamplers.latencyFor (oversamplers.active()));
     // The first block after a start or a stop of the transport takes the bypass state as it is:
     // there is nothing before it to fade from.
     mixStage.setBypassed (bypassWanted || primingRemaining > 0, startingFresh);
@@ -249,7 +247,7 @@ void DynamicsEngine::processChunk (float* const* channels, int k, int n) noexcep
     if (mixStage.readsDry() || dryDelay.getDelay() > 0)
     {
         mixStage.storeDry (channels, k, n);
-        dryDelay.process (mixStage.dry.getArrayOfWritePointers(), k, n);
+        dryDelay.process (mixStage.dryChannels(), k, n);
     }
     // Auto gain compares the output with the signal as it enters the plug-in, before INPUT: a
     // bypass comparison is only fair against that.
@@ -273,12 +271,11 @@ void DynamicsEngine::processChunk (float* const* channels, int k, int n) noexcep
     // 16. Auto gain measures before and after the dynamics; its amount applies from the next block.
     if (autoGainMeasures)
     {
-        copySanitised (channels, k, n, autoGain.outputWork);
-        autoGain.measure (k, n, autoGainGliding ? autoGainFactors.getReadPointer (0) : nullptr, autoGainGlide.getCurrentValue());
+        autoGain.measure (channels, k, n, autoGainGliding ? autoGainFactors.getReadPointer (0) : nullptr, autoGainGlide.getCurrentValue());
     }
     if (autoGainOn)
     {
-        feed.autoGainAmount.store (autoGain.amount, std::memory_order_relaxed);
+        feed.autoGainAmount.store (autoGain.correction(), std::memory_order_relaxed);
         feed.autoGainSettled.store (! autoGain.measuring(), std::memory_order_relaxed);
     }
 
@@ -384,17 +381,4 @@ void DynamicsEngine::meterLoudness (const float* const* channels, int k, int n) 
     }
     smoothedLoudness = smoothedLoudness < -70.0f ? level : smoothedLoudness + (level - smoothedLoudness) * loudnessCoefficient;
     feed.loudness.store (smoothedLoudness, std::memory_order_relaxed);
-}
-
-// The meters' K-weighting filters are recursive: a NaN or infinity would stay in them for ever,
-// so their copies take non-finite samples as silence.
-void DynamicsEngine::copySanitised (const float* const* channels, int k, int n, juce::AudioBuffer<double>& dest) noexcept
-{
-    for (int ch = 0; ch < juce::jmin (k, dest.getNumChannels()); ++ch)
-    {
-        const float* x = channels[ch];
-        double* y = dest.getWritePointer (ch);
-        for (int i = 0; i < n; ++i)
-            y[i] = juce::exactlyEqual (x[i] - x[i], 0.0f) ? static_cast<double> (x[i]) : 0.0;
-    }
 }

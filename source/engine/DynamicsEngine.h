@@ -38,16 +38,11 @@ public:
     void process (juce::AudioBuffer<float>& buffer) noexcept;
     void process (float* const* channels, int numChannels, int numSamples) noexcept;
 
-    // Settings. Each may be called from any thread, during or between blocks.
+    // Settings (any thread, during or between blocks): stored, and taken up by the audio thread
+    // at the start of the next block.
     void set (EngineSetting setting, float value) noexcept;
-    void setInputGain (float linear) noexcept { settings.inputGain.store (linear); }
-    void setMakeupGain (float linear) noexcept { settings.makeupGain.store (linear); }
-    void setMix (float wet) noexcept { settings.mix.store (wet); }
-    void setClipper (bool on, int mode) noexcept;
-    void setClipperOn (bool on) noexcept { settings.clipperOn.store (on); }
-    void setClipMode (int choice) noexcept; // 0 off, 1 soft, 2 hard
-    void setAutoGain (bool on) noexcept;
-    void retriggerAutoGain() noexcept { settings.raise (PendingSettings::autoGainRetrigger); }
+    // Auto gain, if on, measures afresh (as after a change of the dynamics).
+    void retriggerAutoGain() noexcept { settings.raise (SettingChange::dynamics); }
     // Takes up a correction measured earlier (a reopened session): held as it is if its
     // measurement had settled, else kept until a fresh measurement replaces it.
     void restoreAutoGain (float dB, bool settled = true) noexcept;
@@ -56,20 +51,7 @@ public:
     void setBypassed (bool shouldBeBypassed) noexcept { settings.bypassed.store (shouldBeBypassed, std::memory_order_relaxed); }
     // Forgets the audio heard so far (delay lines, envelope, detector, meters) at the next block,
     // so that nothing from before a stop of the transport comes out after it. Allocates nothing.
-    void reset() noexcept { settings.raise (PendingSettings::clearRequested); }
-    void setDownwardThreshold (float dB) noexcept;
-    void setRange (float dB) noexcept;
-    void setUpwardRatio (float ratio) noexcept;
-    void setUpwardKnee (float dB) noexcept;
-    void setUpwardFloor (float dB) noexcept;
-    void setDownwardRatio (float ratio) noexcept;
-    void setDownwardKnee (float dB) noexcept;
-    void setAttack (float ms) noexcept;
-    void setRelease (float ms) noexcept;
-    void setDetectorMode (int mode) noexcept;
-    void setSidechainCutoff (float hz) noexcept;
-    void setLookahead (float ms) noexcept;
-    void setOversampling (int choiceIndex) noexcept;
+    void reset() noexcept { settings.raise (SettingChange::clearRequested); }
 
     // The nominal latency in samples: 20 ms while lookahead is on, plus 5 ms while oversampling
     // is on, whatever the lookahead time or oversampling factor.
@@ -98,40 +80,13 @@ public:
     // A change of clipper (off, soft, hard) crossfades between the two over this time.
     static constexpr double clipperFadeSeconds = 0.005;
 
-    // Settings as the audio thread last applied them.
-    float getLookahead() const noexcept { return lookaheadMs; }
-    int getOversampling() const noexcept { return oversamplingIndex; }
-
-    LookaheadDelay lookaheadDelay;
-    LookaheadDelay alignmentDelay;
-    LookaheadDelay dryDelay; // matches the dry path to the active oversampler's delay
-    SidechainFilter sidechainFilter;
-    LevelDetector detector;
-    // The upward decision's own side-chain filter (no LF bias) and detector (the same mode).
-    SidechainFilter upwardFilter;
-    LevelDetector upwardDetector;
-    FloorLevel floorLevel; // RMS of the same side-chain, for the floor whatever the mode
-    PeakWindow peakWindow; // the loudest sample over the lookahead window, for the boost ceiling
-    GainComputer upward, downward;
-    GainBallistics ballistics; // the downward envelope; its timing is shared by the upward one
-    UpwardEnvelope upwardEnvelope;
-    OversamplingSet oversamplers;
-    Clipper clipper;
-    MixStage mixStage;
-    LoudnessMeter outputMeter;
-    AutoGain autoGain;
 
     // Levels, gains, loudness, auto-gain amount and the level history, for the editor.
     MeterFeed feed;
 
-    double detectorRunningSum() const noexcept { return detector.getRunningSum(); }
-
-    // Per-sample buffers of the last block (for the gain readouts): the gains as applied.
-    const float* getUpwardGains() const noexcept { return upwardGain.getReadPointer (0); }
-    const float* getDownwardGains() const noexcept { return downwardGain.getReadPointer (0); }
-    const float* getGainEnvelope() const noexcept { return sidechain.getReadPointer (0); }
-
 private:
+    friend class EngineView; // a read-only look inside, for tests
+
     void applyPendingSettings (std::uint32_t changes) noexcept;
     void clearAudioState() noexcept;
     void processBypassed (float* const* channels, int numChannels, int numSamples) noexcept;
@@ -153,7 +108,6 @@ private:
     void publishLoudness (const float* const* channels, int numChannels, int numSamples, bool gathered) noexcept;
     void meterGathered() noexcept;
     void meterLoudness (const float* const* channels, int numChannels, int numSamples) noexcept;
-    static void copySanitised (const float* const* channels, int numChannels, int numSamples, juce::AudioBuffer<double>& dest) noexcept;
     // The settings of both curves and the floor, as one value that can glide.
     struct CurveShape
     {
@@ -164,19 +118,37 @@ private:
     void setCurves (const CurveShape&) noexcept;
     void applyCurvesAndCeilings (int offset, int n, float kneeTopAfter, float floorAfter) noexcept;
     void applyBallistics() noexcept;
+    // The clipper's shape for a CLIPMODE choice: -1 none, else a Clipper::Mode.
+    static int clipShapeFor (int clipModeChoice) noexcept;
 
     PendingSettings settings;
+
+    LookaheadDelay lookaheadDelay;
+    LookaheadDelay alignmentDelay;
+    LookaheadDelay dryDelay; // matches the dry path to the active oversampler's delay
+    SidechainFilter sidechainFilter;
+    LevelDetector detector;
+    // The upward decision's own side-chain filter (no LF bias) and detector (the same mode).
+    SidechainFilter upwardFilter;
+    LevelDetector upwardDetector;
+    FloorLevel floorLevel; // RMS of the same side-chain, for the floor whatever the mode
+    PeakWindow peakWindow; // the loudest sample over the lookahead window, for the boost ceiling
+    GainComputer upward, downward;
+    GainBallistics ballistics; // the downward envelope; its timing is shared by the upward one
+    UpwardEnvelope upwardEnvelope;
+    OversamplingSet oversamplers;
+    MixStage mixStage;
+    LoudnessMeter outputMeter;
+    AutoGain autoGain;
+
 
     double sampleRate = 0.0;
     int maximumBlockSize = 0;
     float lookaheadMs = 0.0f;
-    int oversamplingIndex = 0;
 
     // Per-block snapshot of the scalar settings.
     float inputGain = 1.0f;
     float makeupGain = 1.0f;
-    bool clipperOn = false;
-    int clipperMode = 1;
     bool autoGainOn = false;
     // The curves' levels as gains, worked out when the curves change: the top of the upward knee
     // and the floor.

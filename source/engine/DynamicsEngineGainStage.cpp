@@ -26,7 +26,7 @@ void DynamicsEngine::updateGainGlides (int n) noexcept
     inputGliding = run (inputGlide, inputGain, inputGains);
     inputGain = inputGlide.getCurrentValue();
     const bool makeupGliding = run (makeupGlide, makeupGain, outputGains);
-    autoGainGliding = run (autoGainGlide, std::exp (autoGain.amount * ln10Over20), autoGainFactors);
+    autoGainGliding = run (autoGainGlide, std::exp (autoGain.correction() * ln10Over20), autoGainFactors);
 
     outputGliding = makeupGliding || autoGainGliding;
     outputGain = makeupGlide.getCurrentValue() * autoGainGlide.getCurrentValue();
@@ -59,7 +59,7 @@ const float* DynamicsEngine::stageEnvelope (int n, float& outputFactor) noexcept
 void DynamicsEngine::applyGainStage (float* const* channels, int k, int n) noexcept
 {
     float outputFactor = 1.0f;
-    const int choice = oversamplers.activeChoice;
+    const int choice = oversamplers.active();
     if (choice == 0)
     {
         const float* envelope = stageEnvelope (n, outputFactor);
@@ -167,12 +167,11 @@ void DynamicsEngine::gainStage (float* const* channels, int k, const float* enve
 
 void DynamicsEngine::clip (float* const* channels, int k, int m, int factor) noexcept
 {
-    auto apply = [this] (int shape, float* const* x, int numChannels, int length)
+    auto apply = [] (int shape, float* const* x, int numChannels, int length)
     {
         if (shape < 0)
             return;
-        clipper.mode = shape;
-        clipper.process (x, numChannels, length);
+        Clipper::process (shape, x, numChannels, length);
     };
 
     if (clipFadeRemaining <= 0)

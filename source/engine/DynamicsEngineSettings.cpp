@@ -7,49 +7,8 @@
 
 void DynamicsEngine::set (EngineSetting setting, float value) noexcept
 {
-    const auto whole = [value] { return static_cast<int> (std::lround (value)); };
-    switch (setting)
-    {
-        case EngineSetting::inputGain: setInputGain (value); break;
-        case EngineSetting::makeupGain: setMakeupGain (value); break;
-        case EngineSetting::mix: setMix (value); break;
-        case EngineSetting::clipMode: setClipMode (whole()); break;
-        case EngineSetting::autoGain: setAutoGain (value > 0.5f); break;
-        case EngineSetting::downwardThreshold: setDownwardThreshold (value); break;
-        case EngineSetting::range: setRange (value); break;
-        case EngineSetting::upwardRatio: setUpwardRatio (value); break;
-        case EngineSetting::upwardKnee: setUpwardKnee (value); break;
-        case EngineSetting::upwardFloor: setUpwardFloor (value); break;
-        case EngineSetting::downwardRatio: setDownwardRatio (value); break;
-        case EngineSetting::downwardKnee: setDownwardKnee (value); break;
-        case EngineSetting::attack: setAttack (value); break;
-        case EngineSetting::release: setRelease (value); break;
-        case EngineSetting::detectorMode: setDetectorMode (whole()); break;
-        case EngineSetting::sidechainCutoff: setSidechainCutoff (value); break;
-        case EngineSetting::lookahead: setLookahead (value); break;
-        case EngineSetting::oversampling: setOversampling (whole()); break;
-        case EngineSetting::count: break;
-    }
-}
-
-void DynamicsEngine::setClipMode (int choice) noexcept
-{
-    if (choice == 1 || choice == 2)
-        setClipper (true, choice == 1 ? Clipper::soft : Clipper::hard);
-    else
-        setClipperOn (false);
-}
-
-void DynamicsEngine::setClipper (bool on, int mode) noexcept
-{
-    settings.clipperMode.store (mode);
-    settings.clipperOn.store (on);
-}
-
-void DynamicsEngine::setAutoGain (bool on) noexcept
-{
-    settings.autoGainOn.store (on);
-    settings.raise (on ? PendingSettings::autoGainRetrigger : PendingSettings::autoGainReset);
+    if (setting != EngineSetting::none)
+        settings.store (setting, value);
 }
 
 void DynamicsEngine::restoreAutoGain (float dB, bool settled) noexcept
@@ -59,86 +18,8 @@ void DynamicsEngine::restoreAutoGain (float dB, bool settled) noexcept
     settings.restoredAutoGain.store (amount);
     settings.restoredAutoGainSettled.store (settled);
     feed.autoGainSettled.store (settled, std::memory_order_relaxed);
-    settings.raise (PendingSettings::autoGainRestored);
+    settings.raise (SettingChange::autoGainRestored);
     feed.autoGainAmount.store (amount, std::memory_order_relaxed); // saved again as it was restored
-}
-
-void DynamicsEngine::setDownwardThreshold (float dB) noexcept
-{
-    settings.downwardThreshold.store (dB);
-    settings.raise (PendingSettings::curvesChanged);
-}
-
-void DynamicsEngine::setRange (float dB) noexcept
-{
-    settings.range.store (dB);
-    settings.raise (PendingSettings::curvesChanged);
-}
-
-void DynamicsEngine::setUpwardRatio (float ratio) noexcept
-{
-    settings.upwardRatio.store (ratio);
-    settings.raise (PendingSettings::curvesChanged);
-}
-
-void DynamicsEngine::setUpwardKnee (float dB) noexcept
-{
-    settings.upwardKnee.store (dB);
-    settings.raise (PendingSettings::curvesChanged);
-}
-
-void DynamicsEngine::setUpwardFloor (float dB) noexcept
-{
-    settings.upwardFloor.store (dB);
-    settings.raise (PendingSettings::curvesChanged);
-}
-
-void DynamicsEngine::setDownwardRatio (float ratio) noexcept
-{
-    settings.downwardRatio.store (ratio);
-    settings.raise (PendingSettings::curvesChanged);
-}
-
-void DynamicsEngine::setDownwardKnee (float dB) noexcept
-{
-    settings.downwardKnee.store (dB);
-    settings.raise (PendingSettings::curvesChanged);
-}
-
-void DynamicsEngine::setAttack (float ms) noexcept
-{
-    settings.attackMs.store (ms);
-    settings.raise (PendingSettings::ballisticsChanged);
-}
-
-void DynamicsEngine::setRelease (float ms) noexcept
-{
-    settings.releaseMs.store (ms);
-    settings.raise (PendingSettings::ballisticsChanged);
-}
-
-void DynamicsEngine::setDetectorMode (int mode) noexcept
-{
-    settings.detectorMode.store (mode);
-    settings.raise (PendingSettings::detectorChanged);
-}
-
-void DynamicsEngine::setSidechainCutoff (float hz) noexcept
-{
-    settings.cutoffHz.store (hz);
-    settings.raise (PendingSettings::sidechainChanged);
-}
-
-void DynamicsEngine::setLookahead (float ms) noexcept
-{
-    settings.lookaheadMs.store (ms);
-    settings.raise (PendingSettings::lookaheadChanged | PendingSettings::ballisticsChanged);
-}
-
-void DynamicsEngine::setOversampling (int choiceIndex) noexcept
-{
-    settings.oversampling.store (choiceIndex);
-    settings.raise (PendingSettings::oversamplingChanged | PendingSettings::lookaheadChanged);
 }
 
 // A change of the curves glides (computeGainEnvelope steps it every curvePieceSamples), so that
@@ -148,10 +29,10 @@ void DynamicsEngine::setOversampling (int choiceIndex) noexcept
 // faster than makeup does. A fresh start takes them as they are.
 void DynamicsEngine::applyCurves() noexcept
 {
-    const float target = settings.downwardThreshold.load();
-    const CurveShape to { target, settings.downwardRatio.load(), settings.downwardKnee.load(),
-                          target - settings.range.load(), settings.upwardRatio.load(), settings.upwardKnee.load(),
-                          settings.upwardFloor.load() };
+    using S = EngineSetting;
+    const float target = settings[S::downwardThreshold];
+    const CurveShape to { target, settings[S::downwardRatio], settings[S::downwardKnee], target - settings[S::range],
+                          settings[S::upwardRatio], settings[S::upwardKnee], settings[S::upwardFloor] };
     if (startingFresh || sampleRate <= 0.0)
     {
         curveFrom = curveTo = to;
@@ -181,95 +62,70 @@ DynamicsEngine::CurveShape DynamicsEngine::curveNow() const noexcept
 
 void DynamicsEngine::setCurves (const CurveShape& c) noexcept
 {
-    downward.threshold = c.target;
-    downward.ratio = c.downRatio;
-    downward.knee = c.downKnee;
-    downward.update();
-    upward.threshold = c.lowerThreshold;
-    upward.ratio = c.upRatio;
-    upward.knee = c.upKnee;
-    upward.update();
-    kneeTopGain = juce::Decibels::decibelsToGain (upward.kneeHigh, -1000.0f);
+    downward.setCurve (c.target, c.downRatio, c.downKnee);
+    upward.setCurve (c.lowerThreshold, c.upRatio, c.upKnee);
+    kneeTopGain = juce::Decibels::decibelsToGain (upward.kneeTop(), -1000.0f);
     floorGain = juce::Decibels::decibelsToGain (c.floorDb, -1000.0f);
 }
 
 void DynamicsEngine::applyBallistics() noexcept
 {
-    ballistics.attack = settings.attackMs.load();
-    ballistics.release = settings.releaseMs.load();
+    ballistics.setAttack (settings[EngineSetting::attack]);
+    ballistics.setRelease (settings[EngineSetting::release]);
     ballistics.setHoldFromLookahead (lookaheadMs);
-    ballistics.update();
 }
 
 void DynamicsEngine::applyPendingSettings (std::uint32_t changes) noexcept
 {
-    if ((changes & PendingSettings::curvesChanged) != 0)
+    if ((changes & SettingChange::curves) != 0)
         applyCurves();
 
-    if ((changes & PendingSettings::sidechainChanged) != 0)
+    if ((changes & SettingChange::sidechain) != 0)
     {
-        sidechainFilter.cutoff = settings.cutoffHz.load();
-        sidechainFilter.updateHighPass();
+        sidechainFilter.setCutoff (settings[EngineSetting::sidechainCutoff]);
     }
 
-    if ((changes & PendingSettings::detectorChanged) != 0)
+    if ((changes & SettingChange::detector) != 0)
     {
-        const int mode = settings.detectorMode.load();
-        if (mode != detector.mode)
-        {
-            detector.mode = mode;
-            upwardDetector.mode = mode;
-            if (detector.sampleRate > 0.0)
-            {
-                detector.configure();
-                upwardDetector.configure();
-            }
-        }
+        detector.setMode (settings.choice (EngineSetting::detectorMode));
+        upwardDetector.setMode (settings.choice (EngineSetting::detectorMode));
     }
 
-    if ((changes & PendingSettings::oversamplingChanged) != 0)
-    {
-        const int choice = juce::jlimit (0, OversamplingSet::numChoices - 1, settings.oversampling.load());
-        oversamplingIndex = choice;
-        if (choice != oversamplers.activeChoice)
-        {
-            oversamplers.activeChoice = choice;
-            oversamplers.reset();
-            oversamplers.fillControlDelays (lastStageGain);
-        }
-    }
+    if ((changes & SettingChange::oversampling) != 0)
+        oversamplers.setActive (settings.choice (EngineSetting::oversampling), lastStageGain);
 
-    if ((changes & (PendingSettings::lookaheadChanged | PendingSettings::oversamplingChanged)) != 0)
+    if ((changes & (SettingChange::lookahead | SettingChange::oversampling)) != 0)
     {
-        lookaheadMs = settings.lookaheadMs.load();
-        oversamplingIndex = oversamplers.activeChoice;
+        lookaheadMs = settings[EngineSetting::lookahead];
         applyDelays();
     }
 
     // The hold follows the lookahead, so a lookahead change also lands here.
-    if ((changes & PendingSettings::ballisticsChanged) != 0)
+    if ((changes & SettingChange::ballistics) != 0)
         applyBallistics();
 
-    if ((changes & PendingSettings::autoGainReset) != 0)
+    // Switched off: back to 0 dB. Switched on, or the dynamics moved while on: measure afresh.
+    const bool autoGainOn = settings.isOn (EngineSetting::autoGain);
+    if ((changes & SettingChange::autoGainSwitch) != 0 && ! autoGainOn)
     {
         autoGain.switchOff();
         feed.autoGainAmount.store (0.0f, std::memory_order_relaxed);
         feed.autoGainSettled.store (true, std::memory_order_relaxed);
     }
-    if ((changes & PendingSettings::autoGainRetrigger) != 0)
+    if ((changes & (SettingChange::autoGainSwitch | SettingChange::dynamics)) != 0 && autoGainOn)
     {
         autoGain.retrigger();
         feed.autoGainSettled.store (false, std::memory_order_relaxed);
     }
     // After a retrigger raised by the same restore, so that the saved correction wins.
-    if ((changes & PendingSettings::autoGainRestored) != 0)
+    if ((changes & SettingChange::autoGainRestored) != 0)
     {
         autoGain.restore (settings.restoredAutoGain.load(), settings.restoredAutoGainSettled.load());
-        feed.autoGainAmount.store (autoGain.amount, std::memory_order_relaxed);
+        feed.autoGainAmount.store (autoGain.correction(), std::memory_order_relaxed);
         feed.autoGainSettled.store (! autoGain.measuring(), std::memory_order_relaxed);
     }
 
-    if ((changes & PendingSettings::clearRequested) != 0)
+    if ((changes & SettingChange::clearRequested) != 0)
         clearAudioState();
 }
 
@@ -280,18 +136,15 @@ void DynamicsEngine::clearAudioState() noexcept
     dryDelay.reset();
     sidechainFilter.reset();
     upwardFilter.reset();
-    if (detector.sampleRate > 0.0)
-    {
-        detector.configure();
-        upwardDetector.configure();
-    }
+    detector.reset();
+    upwardDetector.reset();
     peakWindow.reset();
     floorLevel.reset();
     ballistics.reset();
     upwardEnvelope.reset();
     oversamplers.reset();
     lastStageGain = 1.0f;
-    outputMeter.clear();
+    outputMeter.reset();
     loudnessGathered = 0;
     if (autoGain.measuring())
         autoGain.retrigger(); // what it heard before the stop is gone from the audio too
@@ -311,10 +164,10 @@ void DynamicsEngine::applyDelays() noexcept
 
     // The oversampler delays the processed path; the dry copy is delayed to match it, and the
     // alignment line adds whatever is left of the reported latency.
-    const int oversamplerDelay = oversamplers.latencyFor (oversamplers.activeChoice);
+    const int oversamplerDelay = oversamplers.latencyFor (oversamplers.active());
     dryDelay.setDelay (oversamplerDelay);
 
-    const int total = reportedLatencyFor (lookaheadMs, oversamplingIndex, sampleRate);
+    const int total = reportedLatencyFor (lookaheadMs, oversamplers.active(), sampleRate);
     // While the lookahead is on, its changes keep the latency: the alignment line then fades
     // along with the lookahead line, to and from zero (a full 20 ms of lookahead) too.
     alignmentDelay.setKeepsRingAtZero (lookaheadMs > 0.0f);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 // Everything the engine can be told, in its own units. Numbers are plain floats whatever they
 // mean (a switch is 0 or 1, a choice its index), so that one table can route every parameter.
@@ -28,6 +29,58 @@ enum class EngineSetting
     count,
     none = count       // a parameter the engine does not take (the processor handles it)
 };
+
+// What the audio thread redoes, at the start of the next block, when a setting changes. Settings
+// read afresh for every block (gains, mix, clipper) need nothing.
+namespace SettingChange
+{
+enum : std::uint32_t
+{
+    nothing = 0,
+    curves = 1u << 0,          // thresholds, ratios, knees, floor: the curves glide to them
+    ballistics = 1u << 1,      // attack, release (and the hold that follows the lookahead)
+    sidechain = 1u << 2,       // LF-bias cut-off
+    detector = 1u << 3,        // detector mode
+    lookahead = 1u << 4,       // lookahead and alignment delays
+    oversampling = 1u << 5,    // oversampling choice
+    autoGainSwitch = 1u << 6,  // auto gain on (measure afresh) or off (back to 0 dB)
+    dynamics = 1u << 7,        // the output's loudness moved: auto gain, if on, measures afresh
+    autoGainRestored = 1u << 8, // a saved correction to hold (after a state restore)
+    clearRequested = 1u << 9   // forget all audio heard so far (the host stopped)
+};
+} // namespace SettingChange
+
+// Per setting, in the enum's order: what a change of it makes the audio thread redo. A setting
+// that moves the output's level relative to the input (all but mix, makeup, the clipper and the
+// auto-gain switch itself) makes auto gain measure afresh.
+inline constexpr std::array<std::uint32_t, static_cast<std::size_t> (EngineSetting::count)> settingChanges {
+    SettingChange::dynamics,                              // inputGain
+    SettingChange::nothing,                               // makeupGain
+    SettingChange::nothing,                               // mix
+    SettingChange::nothing,                               // clipMode
+    SettingChange::autoGainSwitch,                        // autoGain
+    SettingChange::curves | SettingChange::dynamics,      // downwardThreshold
+    SettingChange::curves | SettingChange::dynamics,      // range
+    SettingChange::curves | SettingChange::dynamics,      // upwardRatio
+    SettingChange::curves | SettingChange::dynamics,      // upwardKnee
+    SettingChange::curves | SettingChange::dynamics,      // upwardFloor
+    SettingChange::curves | SettingChange::dynamics,      // downwardRatio
+    SettingChange::curves | SettingChange::dynamics,      // downwardKnee
+    SettingChange::ballistics | SettingChange::dynamics,  // attack
+    SettingChange::ballistics | SettingChange::dynamics,  // release
+    SettingChange::detector | SettingChange::dynamics,    // detectorMode
+    SettingChange::sidechain | SettingChange::dynamics,   // sidechainCutoff
+    // The hold follows the lookahead, so its change redoes the ballistics too.
+    SettingChange::lookahead | SettingChange::ballistics | SettingChange::dynamics, // lookahead
+    SettingChange::oversampling | SettingChange::lookahead | SettingChange::dynamics, // oversampling
+};
+
+// A change of these settings changes the latency the host is told about.
+inline constexpr bool changesLatency (EngineSetting s) noexcept
+{
+    return s != EngineSetting::none
+           && (settingChanges[static_cast<std::size_t> (s)] & (SettingChange::lookahead | SettingChange::oversampling)) != 0;
+}
 
 // The side-chain high-pass's lowest cut-off: LF Bias at this setting biases nothing.
 inline constexpr float unbiasedCutoffHz = 20.0f;

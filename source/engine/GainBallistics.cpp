@@ -13,19 +13,40 @@ float GainBallistics::coefficientFor (float milliseconds, double rate) noexcept
     return static_cast<float> (std::isfinite (c) ? std::clamp (c, 0.0, 1.0) : 1.0);
 }
 
-void GainBallistics::setHoldFromLookahead (float lookaheadMs) noexcept
+void GainBallistics::prepare (double newSampleRate) noexcept
 {
-    hold = std::clamp (lookaheadMs - attack, 0.0f, 1000.0f);
+    sampleRate = newSampleRate;
+    recompute();
+    reset();
 }
 
-void GainBallistics::update() noexcept
+void GainBallistics::setAttack (float ms) noexcept
+{
+    attackMs = ms;
+    recompute();
+}
+
+void GainBallistics::setRelease (float ms) noexcept
+{
+    releaseMs = ms;
+    recompute();
+}
+
+void GainBallistics::setHoldFromLookahead (float ms) noexcept
+{
+    lookaheadMs = ms;
+    recompute();
+}
+
+void GainBallistics::recompute() noexcept
 {
     if (sampleRate <= 0.0)
         return;
 
-    attackCoefficient = coefficientFor (attack, sampleRate);
-    releaseCoefficient = coefficientFor (release, sampleRate);
-    holdSamples = static_cast<int> (static_cast<double> (hold * 0.001f) * sampleRate);
+    const float hold = std::clamp (lookaheadMs - attackMs, 0.0f, 1000.0f);
+    times.attackCoefficient = coefficientFor (attackMs, sampleRate);
+    times.releaseCoefficient = coefficientFor (releaseMs, sampleRate);
+    times.holdSamples = static_cast<int> (static_cast<double> (hold * 0.001f) * sampleRate);
 }
 
 void GainBallistics::process (float* g, int n) noexcept
@@ -34,8 +55,8 @@ void GainBallistics::process (float* g, int n) noexcept
 
     float s = state;
     int counter = holdCounter;
-    const float a = attackCoefficient, r = releaseCoefficient;
-    const int reload = holdSamples;
+    const float a = times.attackCoefficient, r = times.releaseCoefficient;
+    const int reload = times.holdSamples;
 
     for (int i = 0; i < n; ++i)
     {

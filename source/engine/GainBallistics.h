@@ -6,27 +6,29 @@
 class GainBallistics
 {
 public:
-    double sampleRate = 0.0;
-    float attack = 1.0f;    // ms
-    float release = 144.0f; // ms
-    float hold = 0.0f;      // ms, lookahead - attack, 0..1000
+    // The per-sample form of the times, which the upward envelope shares.
+    struct Timing
+    {
+        float attackCoefficient = 0.0f;
+        float releaseCoefficient = 0.0f;
+        int holdSamples = 0;
+    };
 
-    float attackCoefficient = 0.0f;
-    float releaseCoefficient = 0.0f;
-    int holdSamples = 0;
-    int holdCounter = 0;
-    float state = 1.0f;
-
-    void setHoldFromLookahead (float lookaheadMs) noexcept;
-    void update() noexcept;
+    void prepare (double newSampleRate) noexcept;
     void reset() noexcept
     {
         state = 1.0f;
         holdCounter = 0;
     }
+    void setAttack (float ms) noexcept;
+    void setRelease (float ms) noexcept;
+    // The hold is what the lookahead leaves after the attack: lookahead - attack, 0..1000 ms.
+    void setHoldFromLookahead (float lookaheadMs) noexcept;
 
-    // In place: combined static gain -> envelope.
+    // In place: 'gains' holds the static gain and becomes the envelope.
     void process (float* gains, int n) noexcept;
+
+    const Timing& timing() const noexcept { return times; }
 
     static float coefficientFor (float milliseconds, double sampleRate) noexcept;
 
@@ -42,4 +44,15 @@ public:
         counter = falling ? reload : (holding ? counter - 1 : counter);
         return s + (target - s) * c;
     }
+
+private:
+    friend class UpwardEnvelope; // runs this envelope alongside its own, on the same pass
+
+    void recompute() noexcept;
+
+    double sampleRate = 0.0;
+    float attackMs = 1.0f, releaseMs = 144.0f, lookaheadMs = 0.0f;
+    Timing times;
+    int holdCounter = 0;
+    float state = 1.0f;
 };

@@ -72,7 +72,7 @@ static constexpr float edgeMargin = 1.0e-4f;
 // The curves as selects between values computed on every sample, for the loops (boost() and
 // reduction() give the same numbers).
 template <bool soft>
-static inline float boostOf (const GainComputer& c, float slope, float inverseTwoKnee, float l) noexcept
+static inline float boostOf (const GainComputer::Edges& c, float slope, float inverseTwoKnee, float l) noexcept
 {
     const float line = slope * (c.threshold - l);
     if constexpr (soft)
@@ -85,7 +85,7 @@ static inline float boostOf (const GainComputer& c, float slope, float inverseTw
 }
 
 template <bool soft>
-static inline float reductionOf (const GainComputer& c, float slope, float inverseTwoKnee, float l) noexcept
+static inline float reductionOf (const GainComputer::Edges& c, float slope, float inverseTwoKnee, float l) noexcept
 {
     const float line = slope * (l - c.threshold);
     if constexpr (soft)
@@ -98,7 +98,7 @@ static inline float reductionOf (const GainComputer& c, float slope, float inver
 }
 
 template <bool soft>
-VANTOREL_VECTOR_CLONES static void upwardGains (const GainComputer& c, float slope, float inverseTwoKnee, float* x, int n) noexcept
+VANTOREL_VECTOR_CLONES static void upwardGains (const GainComputer::Edges& c, float slope, float inverseTwoKnee, float* x, int n) noexcept
 {
     for (int i = 0; i < n; ++i)
     {
@@ -110,7 +110,7 @@ VANTOREL_VECTOR_CLONES static void upwardGains (const GainComputer& c, float slo
 void GainComputer::processUpward (float* x, int n) const noexcept
 {
     const auto s = shape();
-    s.soft ? upwardGains<true> (*this, s.slope, s.inverseTwoKnee, x, n) : upwardGains<false> (*this, s.slope, s.inverseTwoKnee, x, n);
+    s.soft ? upwardGains<true> (edges(), s.slope, s.inverseTwoKnee, x, n) : upwardGains<false> (edges(), s.slope, s.inverseTwoKnee, x, n);
 }
 
 // Groups of samples all beyond where a curve acts (most of them, on most material, for one curve
@@ -119,7 +119,7 @@ void GainComputer::processUpward (float* x, int n) const noexcept
 constexpr int group = 16;
 
 template <bool soft>
-static inline void upwardGainsAndLevelsIn (const GainComputer& c, float slope, float inverseTwoKnee, float beyond,
+static inline void upwardGainsAndLevelsIn (const GainComputer::Edges& c, float slope, float inverseTwoKnee, float beyond,
                                            const float* x, float* gains, float* levelsDb, int begin, int end) noexcept
 {
     for (int i = begin; i < end; ++i)
@@ -134,7 +134,7 @@ static inline void upwardGainsAndLevelsIn (const GainComputer& c, float slope, f
 }
 
 template <bool soft>
-VANTOREL_VECTOR_CLONES static void upwardGainsAndLevels (const GainComputer& c, float slope, float inverseTwoKnee, float beyond,
+VANTOREL_VECTOR_CLONES static void upwardGainsAndLevels (const GainComputer::Edges& c, float slope, float inverseTwoKnee, float beyond,
                                                          const float* x, float* gains, float* levelsDb, int n) noexcept
 {
     int i = 0;
@@ -160,13 +160,13 @@ void GainComputer::processUpward (const float* x, float* gains, float* levelsDb,
     const float boostEnds = s.soft ? kneeHigh : threshold;
     const float beyond = FastMath::decibelsToGain (std::max (boostEnds, exactBelowDb)) * (1.0f + edgeMargin);
     if (s.soft)
-        upwardGainsAndLevels<true> (*this, s.slope, s.inverseTwoKnee, beyond, x, gains, levelsDb, n);
+        upwardGainsAndLevels<true> (edges(), s.slope, s.inverseTwoKnee, beyond, x, gains, levelsDb, n);
     else
-        upwardGainsAndLevels<false> (*this, s.slope, s.inverseTwoKnee, beyond, x, gains, levelsDb, n);
+        upwardGainsAndLevels<false> (edges(), s.slope, s.inverseTwoKnee, beyond, x, gains, levelsDb, n);
 }
 
 template <bool soft>
-static inline void downwardGainsIn (const GainComputer& c, float slope, float inverseTwoKnee, float below, const float* x,
+static inline void downwardGainsIn (const GainComputer::Edges& c, float slope, float inverseTwoKnee, float below, const float* x,
                                     float* gains, int begin, int end) noexcept
 {
     for (int i = begin; i < end; ++i)
@@ -177,7 +177,7 @@ static inline void downwardGainsIn (const GainComputer& c, float slope, float in
 }
 
 template <bool soft>
-VANTOREL_VECTOR_CLONES static void downwardGains (const GainComputer& c, float slope, float inverseTwoKnee, float below, const float* x,
+VANTOREL_VECTOR_CLONES static void downwardGains (const GainComputer::Edges& c, float slope, float inverseTwoKnee, float below, const float* x,
                                                   float* gains, int n) noexcept
 {
     int i = 0;
@@ -199,9 +199,9 @@ void GainComputer::processDownward (const float* x, float* gains, int n) const n
     const auto s = shape();
     const float below = FastMath::decibelsToGain (s.soft ? kneeLow : threshold) * (1.0f - edgeMargin);
     if (s.soft)
-        downwardGains<true> (*this, s.slope, s.inverseTwoKnee, below, x, gains, n);
+        downwardGains<true> (edges(), s.slope, s.inverseTwoKnee, below, x, gains, n);
     else
-        downwardGains<false> (*this, s.slope, s.inverseTwoKnee, below, x, gains, n);
+        downwardGains<false> (edges(), s.slope, s.inverseTwoKnee, below, x, gains, n);
 }
 
 // Both curves from one conversion to dB per sample (for callers that need both on one level).

@@ -5,17 +5,22 @@
 class GainComputer
 {
 public:
-    float threshold = 0.0f; // dB
-    float ratio = 1.0f;     // x:1
-    float knee = 0.0f;      // full knee width, dB
-    float kneeLow = 0.0f;   // derived by update()
-    float kneeHigh = 0.0f;
-
-    void update() noexcept
+    // The curve: threshold and full knee width in dB, ratio as x:1. No state: nothing to reset.
+    void setCurve (float thresholdDb, float newRatio, float kneeDb) noexcept
     {
+        threshold = thresholdDb;
+        ratio = newRatio;
+        knee = kneeDb;
         kneeLow = threshold - knee * 0.5f;
         kneeHigh = threshold + knee * 0.5f;
     }
+    float kneeTop() const noexcept { return kneeHigh; }
+    // The threshold and the knee's two edges, in dB.
+    struct Edges
+    {
+        float threshold, kneeLow, kneeHigh;
+    };
+    Edges edges() const noexcept { return { threshold, kneeLow, kneeHigh }; }
 
     // Levels below this (-200 dBFS, digital silence included) get unity gain from both curves.
     static constexpr float silenceLevel = 1.0e-10f;
@@ -46,6 +51,11 @@ public:
                              const float* levels, float* upwardGains, float* downwardGains, int n) noexcept;
 
 private:
+    float threshold = 0.0f; // dB
+    float ratio = 1.0f;     // x:1
+    float knee = 0.0f;      // full knee width, dB
+    float kneeLow = 0.0f, kneeHigh = 0.0f;
+
     struct Shape
     {
         float slope, inverseTwoKnee;

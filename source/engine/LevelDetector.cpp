@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-void LevelDetector::prepare (double newSampleRate, int maximumBlockSize)
+void LevelDetector::prepare (double newSampleRate, int maximumBlockSize, bool ringFitsWindows)
 {
     sampleRate = newSampleRate;
 
@@ -23,6 +23,20 @@ int LevelDetector::samplesFor (float windowMs) const noexcept
     if (sampleRate <= 0.0)
         return 1;
     return juce::jmax (1, static_cast<int> (std::nearbyint (static_cast<double> (windowMs * 0.001f) * sampleRate)));
+}
+
+void LevelDetector::reset() noexcept
+{
+    if (sampleRate > 0.0)
+        configure();
+}
+
+void LevelDetector::setMode (int newMode) noexcept
+{
+    if (newMode == mode)
+        return;
+    mode = newMode;
+    reset();
 }
 
 void LevelDetector::configure() noexcept

@@ -15,17 +15,17 @@ class LevelDetector
 public:
     enum Mode { rms = 0, peak = 1, loud = 2 };
 
-    double sampleRate = 0.0;
-    float rmsWindow = 15.0f;   // ms
-    float loudWindow = 50.0f;  // ms
-    float peakRelease = 10.0f; // ms
-    int mode = peak;
-    // The ring holds 100 ms unless this is set before prepare(): then just the longest window
-    // either mode uses (the same windows, in a third of the memory).
-    bool ringFitsWindows = false;
+    static constexpr float rmsWindow = 15.0f;   // ms
+    static constexpr float loudWindow = 50.0f;  // ms
+    static constexpr float peakRelease = 10.0f; // ms
 
-    void prepare (double newSampleRate, int maximumBlockSize);
-    void configure() noexcept;
+    // The ring holds 100 ms unless 'ringFitsWindows': then just the longest window either mode
+    // uses (the same windows, in a third of the memory).
+    void prepare (double newSampleRate, int maximumBlockSize, bool ringFitsWindows = false);
+    // Forgets the level heard so far.
+    void reset() noexcept;
+    // A new mode starts from silence.
+    void setMode (int newMode) noexcept;
     void process (float* samples, int n) noexcept;
     // Two detectors in the same mode over two signals in one pass, each exactly as process()
     // alone; the two chains of dependent samples overlap. Detectors in different modes run apart.
@@ -39,6 +39,7 @@ public:
     float getPeakCoefficient() const noexcept { return peakCoefficient; }
 
 private:
+    void configure() noexcept;
     void processRms (float* x, int n) noexcept;
     void processPeak (float* x, int n) noexcept;
     void processLoud (float* x, int n) noexcept;
@@ -74,6 +75,8 @@ private:
     Window openWindow() noexcept;
     void closeWindow (const Window&) noexcept;
 
+    double sampleRate = 0.0;
+    int mode = peak;
     juce::AudioBuffer<float> history; // ring of squared values, up to 100 ms
     juce::AudioBuffer<double> scratch;
     int writeIndex = 0;

@@ -6,9 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
-void LoudnessMeter::prepare (double newSampleRate)
+void LoudnessMeter::prepare (double sampleRate, int segmentLimit)
 {
-    sampleRate = newSampleRate;
 
     using Coefficients = juce::dsp::IIR::Coefficients<double>;
     const auto highPassCoefficients = Coefficients::makeHighPass (sampleRate, 38.0, 0.5);
@@ -33,10 +32,10 @@ void LoudnessMeter::prepare (double newSampleRate)
         segmentCount = limit;
     segments.assign ((size_t) (2 * segmentCount), 0.0f);
     segmentLength = juce::jmax (1, static_cast<int> (std::lround (static_cast<double> (window) / segmentCount)));
-    clear();
+    reset();
 }
 
-void LoudnessMeter::clear() noexcept
+void LoudnessMeter::reset() noexcept
 {
     for (int ch = 0; ch < 2; ++ch)
     {

@@ -19,13 +19,9 @@ class LoudnessMeter
 public:
     static constexpr double windowSeconds = 3.0;
     static constexpr int maxSegments = 900;
-    double sampleRate = 1.0;
-    // How many segments the window may be cut into (set before prepare()). Fewer segments cost
-    // less memory; only how finely the oldest one leaves the window depends on it.
-    int segmentLimit = maxSegments;
-
-    void prepare (double newSampleRate);
-    void release() noexcept { clear(); }
+    // 'segmentLimit': how many segments the window may be cut into. Fewer segments cost less
+    // memory; only how finely the oldest one leaves the window depends on it.
+    void prepare (double sampleRate, int segmentLimit = maxSegments);
 
     // Replaces the first 'numChannels' (1 or 2) channels, in place, by their K-weighted
     // 3-second RMS, sample by sample.
@@ -36,7 +32,7 @@ public:
     // The same on float channels, read as they are (non-finite samples count as silence).
     double processMeanSquare (const float* const* channels, int numChannels, int n) noexcept;
     // Forgets everything heard (filters, window, sums).
-    void clear() noexcept;
+    void reset() noexcept;
 
     // Summed over the channels: the mean square of the last block's own K-weighted samples (not
     // the 3-second window), for gating on what is playing now.

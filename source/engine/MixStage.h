@@ -8,10 +8,6 @@
 class MixStage
 {
 public:
-    float mix = 1.0f;     // 0 dry .. 1 fully processed
-    float wetGain = 1.0f;
-    float dryGain = 0.0f;
-
     void prepare (int maximumBlockSize);
     void release();
     // Jumps to a mix (preparing, tests); setMixTarget() glides to one over the glide length.
@@ -36,9 +32,15 @@ public:
     void storeDry (const float* const* channels, int numChannels, int numSamples) noexcept;
     void mixInto (float* const* channels, int numChannels, int numSamples) noexcept;
 
-    juce::AudioBuffer<float> dry;
+    // The dry copy storeDry() made, for a delay in place.
+    float* const* dryChannels() noexcept { return dry.getArrayOfWritePointers(); }
 
 private:
+    float mix = 1.0f; // 0 dry .. 1 fully processed
+    float wetGain = 1.0f;
+    float dryGain = 0.0f;
+    juce::AudioBuffer<float> dry;
+
     void setGains (float newMix) noexcept;
     bool fading() const noexcept
     {

@@ -1,12 +1,10 @@
 #include "OversamplingSet.h"
 
-void OversamplingSet::prepare (double newSampleRate, int maximumBlockSize)
+void OversamplingSet::prepare (int maximumBlockSize, int choice)
 {
-    sampleRate = newSampleRate;
-    blockSize = maximumBlockSize;
+    activeChoice = juce::jlimit (0, numChoices - 1, choice);
     // The engine hands them a piece at a time.
     const int longest = juce::jmin (juce::jmax (1, maximumBlockSize), Oversampler::piece);
-    channels = 2;
 
     int audioSamples = 1, controlSamples = 1;
     for (int choice = 1; choice < numChoices; ++choice)
@@ -27,6 +25,16 @@ void OversamplingSet::reset() noexcept
     for (auto& os : objects)
         if (os != nullptr)
             os->reset();
+}
+
+void OversamplingSet::setActive (int choice, float gain) noexcept
+{
+    choice = juce::jlimit (0, numChoices - 1, choice);
+    if (choice == activeChoice)
+        return;
+    activeChoice = choice;
+    reset();
+    fillControlDelays (gain);
 }
 
 void OversamplingSet::fillControlDelays (float value) noexcept

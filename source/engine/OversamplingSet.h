@@ -14,9 +14,14 @@ class OversamplingSet
 public:
     static constexpr int numChoices = 4; // OFF, 2x, 4x, 8x
 
-    void prepare (double sampleRate, int maximumBlockSize);
+    // Builds them all, 'choice' the one that runs.
+    void prepare (int maximumBlockSize, int choice);
     void reset() noexcept;
     void fillControlDelays (float value) noexcept;
+    // Another choice runs from here on: the oversamplers start afresh, their control delays
+    // holding 'gain' (the gain last applied), so that nothing heard before replays.
+    void setActive (int choice, float gain) noexcept;
+    int active() const noexcept { return activeChoice; }
 
     // The oversampler for a choice (1..3), or nullptr for OFF or before prepare().
     Oversampler* get (int choice) const noexcept;
@@ -25,12 +30,9 @@ public:
     // The delay a choice adds, in base-rate samples (0 for OFF).
     int latencyFor (int choice) const noexcept;
 
-    double sampleRate = 0.0;
-    int blockSize = 0;
-    int channels = 2;
-    int activeChoice = 0;
-
 private:
+    static constexpr int channels = 2;
+    int activeChoice = 0;
     std::array<std::unique_ptr<Oversampler>, numChoices> objects;
     // Only the active choice runs, and a change of choice resets them all: one top-rate block and
     // one control delay, sized for the largest factor, serve every choice.

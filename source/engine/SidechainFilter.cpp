@@ -19,9 +19,11 @@ void setWidened (DirectBiquad<double>& filter, const juce::IIRCoefficients& c) n
 }
 } // namespace
 
-void SidechainFilter::prepare (double newSampleRate) noexcept
+void SidechainFilter::prepare (double newSampleRate, bool fixedCutoff) noexcept
 {
     sampleRate = newSampleRate;
+    fixed = fixedCutoff;
+    prepared = true;
     setWidened (lowPass, juce::IIRCoefficients::makeLowPass (sampleRate, effectiveLowPassCutoff(), butterworthQ));
     if (fixed)
         ownTable.reset();
@@ -46,6 +48,13 @@ void SidechainFilter::updateTable() noexcept
 float SidechainFilter::effectiveLowPassCutoff() const noexcept
 {
     return static_cast<float> (juce::jmin (static_cast<double> (lowPassCutoff), sampleRate * nyquistMargin));
+}
+
+void SidechainFilter::setCutoff (float hz) noexcept
+{
+    cutoff = hz;
+    if (prepared)
+        updateHighPass();
 }
 
 void SidechainFilter::updateHighPass() noexcept

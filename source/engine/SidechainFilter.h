@@ -12,16 +12,15 @@
 class SidechainFilter
 {
 public:
-    double sampleRate = 44100.0;
-    float cutoff = 60.0f;             // Hz
-    float lowPassCutoff = 20000.0f;   // Hz
-    // Set before prepare() on a filter whose cut-offs stay as prepared (the upward decision's): its
-    // table (below) is then shared with every such filter in the process instead of its own.
-    bool fixed = false;
+    static constexpr float lowPassCutoff = 20000.0f; // Hz
 
-    void prepare (double newSampleRate) noexcept;
-    void updateHighPass() noexcept;
+    // A filter whose cut-offs stay as prepared ('fixedCutoff', the upward decision's) shares its
+    // table (below) with every such filter in the process instead of keeping its own.
+    void prepare (double newSampleRate, bool fixedCutoff = false) noexcept;
     void reset() noexcept;
+    // The LF-bias cut-off in Hz (60 Hz until set). Once prepared, the filter takes it up at once,
+    // its state kept; never called on a fixed filter after prepare().
+    void setCutoff (float hz) noexcept;
     void process (float* samples, int n) noexcept;
     // One signal through two filters in one pass: a's output replaces x, b's goes to xb. The same
     // arithmetic as process() on each (bit for bit), at about the cost of one, since each filter's
@@ -69,10 +68,18 @@ public:
 
     // Only the audio thread touches these. Double precision, so that decaying state stays far
     // from the float range where it would be heard as signal.
-    DcExactHighPass highPass;
-    DirectBiquad<double> lowPass;
+    // The two stages as they stand (coefficients and state), for a check against them run alone.
+    const DcExactHighPass& highPassStage() const noexcept { return highPass; }
+    const DirectBiquad<double>& lowPassStage() const noexcept { return lowPass; }
 
 private:
+    void updateHighPass() noexcept;
+
+    double sampleRate = 44100.0;
+    float cutoff = 60.0f; // Hz
+    bool fixed = false, prepared = false;
+    DcExactHighPass highPass;
+    DirectBiquad<double> lowPass;
     // Whole segments of eight samples go through both stages side by side (SegmentedSections.h),
     // from a table of the two stages' response: the filter's own, made whenever a stage's
     // coefficients change, or a fixed filter's shared one.

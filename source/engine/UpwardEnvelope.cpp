@@ -6,7 +6,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 
-void UpwardEnvelope::process (float* g, const float* floorCaps, const float* ceilings, int n, const GainBallistics& timing) noexcept
+void UpwardEnvelope::process (float* g, const float* floorCaps, const float* ceilings, int n, const GainBallistics::Timing& timing) noexcept
 {
     FlushDenormals noDenormals;
 
@@ -43,8 +43,8 @@ void UpwardEnvelope::processAlongside (GainBallistics& downward, float* downGain
 
     float s = boost, open = gate, d = downward.state;
     int counter = holdCounter, downCounter = downward.holdCounter;
-    const float a = downward.attackCoefficient, r = downward.releaseCoefficient;
-    const int reload = downward.holdSamples;
+    const float a = downward.times.attackCoefficient, r = downward.times.releaseCoefficient;
+    const int reload = downward.times.holdSamples;
 
     auto downStep = [&] (int i)
     {

@@ -19,7 +19,6 @@
 class UpwardEnvelope
 {
 public:
-
     void reset() noexcept
     {
         boost = 1.0f;
@@ -30,12 +29,13 @@ public:
     // In place: 'gains' holds the curve's static boost (>= 1) and becomes the applied boost.
     // 'floorCaps' holds the largest boost applied for each sample (>= 1; exactly 1 at or below the
     // floor, where it also shuts the gate), 'ceilings' the largest boost allowed (>= 1).
-    void process (float* gains, const float* floorCaps, const float* ceilings, int n, const GainBallistics& timing) noexcept;
-    // The same, with the downward envelope ('timing' itself, over 'downGains') run in the same
+    void process (float* gains, const float* floorCaps, const float* ceilings, int n, const GainBallistics::Timing& timing) noexcept;
+    // The same, with the downward envelope (whose timing is shared, over 'downGains') run in the same
     // pass: each is exactly what it is alone, but the two chains of dependent samples overlap.
     void processAlongside (GainBallistics& downward, float* downGains, float* gains, const float* floorCaps,
                            const float* ceilings, int n) noexcept;
 
+private:
     float boost = 1.0f; // the curve's smoothed boost (linear)
     float gate = 0.0f;  // 0 closed .. 1 open
     int holdCounter = 0;

@@ -121,7 +121,7 @@ void writeParameterPort (std::ostream& os, const Parameters::Spec& spec, int ind
     }
     if (logarithmicScale (spec))
         os << "\t\tlv2:portProperty pprop:logarithmic ;\n";
-    if (spec.changesLatency)
+    if (Parameters::changesLatency (spec))
         os << "\t\tlv2:portProperty pprop:causesArtifacts ;\n";
 }
 

@@ -68,9 +68,11 @@ EngineSettings defaultEngineSettings() noexcept
     return settings;
 }
 
-void routeToEngine (DynamicsEngine& engine, const juce::String& id, float value) noexcept
+void routeToEngine (DynamicsEngine& engine, const Spec& spec, float value) noexcept
 {
-    if (const auto* spec = find (id); spec != nullptr && spec->target != EngineSetting::none)
-        engine.set (spec->target, spec->toEngine (value));
+    if (spec.target != EngineSetting::none)
+        engine.set (spec.target, spec.toEngine (value));
+    else
+        engine.retriggerAutoGain(); // BYPASS, read for every block: what auto gain heard across it is not one programme
 }
 } // namespace Parameters

@@ -60,10 +60,8 @@ struct Spec
     bool unitInHost;           // the host shows the unit after the value
     Choices choices;           // choice names (choices only)
     juce::String (*toText) (float value, int maximumLength); // nullptr: as many decimals as the step has
-    EngineSetting target;      // where the value goes in the engine
+    EngineSetting target;      // where the value goes in the engine (what a change of it does is the engine's)
     float (*toEngine) (float value); // the value in the engine's units, clamped
-    bool changesLatency;
-    bool keepsAutoGainMeasurement; // otherwise a change makes auto gain measure afresh
 };
 
 namespace detail
@@ -99,45 +97,45 @@ constexpr Choices noChoices { nullptr, nullptr, 0 };
 // Ranges without a step of their own move in hundredths.
 inline constexpr Spec table[] = {
     { ParamIDs::input, "Input Level", Kind::number, -36.0f, 36.0f, 0.01f, 1.0f, 0.0f, Unit::decibels, false,
-      detail::noChoices, nullptr, EngineSetting::inputGain, detail::gainFromDecibels, false, false },
+      detail::noChoices, nullptr, EngineSetting::inputGain, detail::gainFromDecibels },
     { ParamIDs::mix, "Mix", Kind::number, 0.0f, 100.0f, 0.01f, 1.0f, 100.0f, Unit::percent, false,
-      detail::noChoices, nullptr, EngineSetting::mix, detail::fractionFromPercent, false, true },
+      detail::noChoices, nullptr, EngineSetting::mix, detail::fractionFromPercent },
     { ParamIDs::target, "Target Level", Kind::number, -30.0f, 0.0f, 0.1f, 1.0f, -12.0f, Unit::decibels, false,
-      detail::noChoices, nullptr, EngineSetting::downwardThreshold, detail::same, false, false },
+      detail::noChoices, nullptr, EngineSetting::downwardThreshold, detail::same },
     { ParamIDs::range, "Range", Kind::number, 3.0f, 30.0f, 0.1f, 1.0f, 12.0f, Unit::decibels, false,
-      detail::noChoices, nullptr, EngineSetting::range, detail::same, false, false },
+      detail::noChoices, nullptr, EngineSetting::range, detail::same },
     { ParamIDs::attack, "Attack", Kind::number, 0.005f, 250.0f, 0.005f, 0.4f, 1.0f, Unit::milliseconds, true,
-      detail::noChoices, detail::attackText, EngineSetting::attack, detail::attackTime, false, false },
+      detail::noChoices, detail::attackText, EngineSetting::attack, detail::attackTime },
     { ParamIDs::release, "Release", Kind::number, 10.0f, 2500.0f, 0.1f, 0.4f, 144.0f, Unit::milliseconds, false,
-      detail::noChoices, nullptr, EngineSetting::release, detail::releaseTime, false, false },
+      detail::noChoices, nullptr, EngineSetting::release, detail::releaseTime },
     { ParamIDs::detectorMode, "Detector Mode", Kind::choice, 0.0f, 2.0f, 1.0f, 1.0f, 1.0f, Unit::none, false,
-      detail::choices (detail::detectorChoices, detail::detectorButtons), nullptr, EngineSetting::detectorMode, detail::nearestWhole, false, false },
+      detail::choices (detail::detectorChoices, detail::detectorButtons), nullptr, EngineSetting::detectorMode, detail::nearestWhole },
     { ParamIDs::upwardRatio, "Upward Ratio", Kind::number, 1.0f, 8.0f, 0.01f, 0.5f, 2.0f, Unit::none, false,
-      detail::noChoices, nullptr, EngineSetting::upwardRatio, detail::ratio, false, false },
+      detail::noChoices, nullptr, EngineSetting::upwardRatio, detail::ratio },
     { ParamIDs::upwardKnee, "Upward Knee", Kind::number, 0.0f, 72.0f, 0.1f, 0.5f, 6.0f, Unit::decibels, false,
-      detail::noChoices, nullptr, EngineSetting::upwardKnee, detail::knee, false, false },
+      detail::noChoices, nullptr, EngineSetting::upwardKnee, detail::knee },
     { ParamIDs::downwardRatio, "Downward Ratio", Kind::number, 1.0f, 100.0f, 0.01f, 0.4f, 4.0f, Unit::none, false,
-      detail::noChoices, nullptr, EngineSetting::downwardRatio, detail::ratio, false, false },
+      detail::noChoices, nullptr, EngineSetting::downwardRatio, detail::ratio },
     { ParamIDs::downwardKnee, "Downward Knee", Kind::number, 0.0f, 72.0f, 0.1f, 0.5f, 24.0f, Unit::decibels, false,
-      detail::noChoices, nullptr, EngineSetting::downwardKnee, detail::knee, false, false },
+      detail::noChoices, nullptr, EngineSetting::downwardKnee, detail::knee },
     { ParamIDs::makeup, "Makeup", Kind::number, -36.0f, 36.0f, 0.01f, 1.0f, 0.0f, Unit::decibels, false,
-      detail::noChoices, nullptr, EngineSetting::makeupGain, detail::gainFromDecibels, false, true },
+      detail::noChoices, nullptr, EngineSetting::makeupGain, detail::gainFromDecibels },
     { ParamIDs::clipMode, "Clipper Mode", Kind::choice, 0.0f, 2.0f, 1.0f, 1.0f, 0.0f, Unit::none, false,
-      detail::choices (detail::clipperChoices), nullptr, EngineSetting::clipMode, detail::nearestWhole, false, true },
+      detail::choices (detail::clipperChoices), nullptr, EngineSetting::clipMode, detail::nearestWhole },
     { ParamIDs::autoGain, "Auto Gain", Kind::toggle, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, Unit::none, false,
-      detail::noChoices, nullptr, EngineSetting::autoGain, detail::switchValue, false, true },
+      detail::noChoices, nullptr, EngineSetting::autoGain, detail::switchValue },
     // Bypass is read by the processor for every block (the host's own bypass shares its path).
     { ParamIDs::bypass, "Bypass", Kind::toggle, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, Unit::none, false,
-      detail::noChoices, nullptr, EngineSetting::none, detail::switchValue, false, false },
+      detail::noChoices, nullptr, EngineSetting::none, detail::switchValue },
     { ParamIDs::lookahead, "Lookahead", Kind::number, 0.0f, 20.0f, 0.1f, 1.0f, 5.1f, Unit::milliseconds, false,
-      detail::noChoices, nullptr, EngineSetting::lookahead, detail::same, true, false },
+      detail::noChoices, nullptr, EngineSetting::lookahead, detail::same },
     { ParamIDs::lfBias, "LF Bias", Kind::number, unbiasedCutoffHz, 250.0f, 0.1f, 0.5f, 60.0f, Unit::hertz, false,
-      detail::noChoices, nullptr, EngineSetting::sidechainCutoff, detail::cutoff, false, false },
+      detail::noChoices, nullptr, EngineSetting::sidechainCutoff, detail::cutoff },
     { ParamIDs::oversampling, "Oversampling", Kind::choice, 0.0f, 3.0f, 1.0f, 1.0f, 0.0f, Unit::none, false,
-      detail::choices (detail::oversamplingChoices), nullptr, EngineSetting::oversampling, detail::nearestWhole, true, false },
+      detail::choices (detail::oversamplingChoices), nullptr, EngineSetting::oversampling, detail::nearestWhole },
     // Last, so that the parameters before it keep their places in hosts that list them by index.
     { ParamIDs::upwardFloor, "Floor", Kind::number, -100.0f, -30.0f, 0.1f, 1.0f, -58.0f, Unit::decibels, false,
-      detail::noChoices, nullptr, EngineSetting::upwardFloor, detail::floorLevel, false, false },
+      detail::noChoices, nullptr, EngineSetting::upwardFloor, detail::floorLevel },
 };
 
 inline constexpr int count = static_cast<int> (std::size (table));
@@ -163,6 +161,9 @@ juce::String toText (const Spec& spec, float value);
 // The engine's starting settings: every parameter at its default.
 EngineSettings defaultEngineSettings() noexcept;
 
-// Hands a parameter's new value to the engine (any thread). Unknown IDs do nothing.
-void routeToEngine (DynamicsEngine& engine, const juce::String& id, float value) noexcept;
+// A change of the parameter changes the latency the host is told about.
+constexpr bool changesLatency (const Spec& spec) noexcept { return ::changesLatency (spec.target); }
+
+// Hands a parameter's new value to the engine (any thread): the one route from every caller.
+void routeToEngine (DynamicsEngine& engine, const Spec& spec, float value) noexcept;
 } // namespace Parameters

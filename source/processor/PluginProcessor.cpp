@@ -13,7 +13,8 @@ VantorelAudioProcessor::VantorelAudioProcessor()
 {
     bypassValue = apvts.getRawParameterValue (ParamIDs::bypass);
     jassert (bypassValue != nullptr);
-    forEachParameterId (apvts, [this] (const juce::String& id) { apvts.addParameterListener (id, this); });
+    for (const auto* id : Parameters::ids)
+        apvts.addParameterListener (id, this);
 
     // Latency changes made off the message thread are announced from here, editor open or not.
     if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
@@ -26,7 +27,8 @@ VantorelAudioProcessor::VantorelAudioProcessor()
 VantorelAudioProcessor::~VantorelAudioProcessor()
 {
     stopTimer();
-    forEachParameterId (apvts, [this] (const juce::String& id) { apvts.removeParameterListener (id, this); });
+    for (const auto* id : Parameters::ids)
+        apvts.removeParameterListener (id, this);
 }
 
 float VantorelAudioProcessor::rawValue (const char* id) const
@@ -61,8 +63,6 @@ void VantorelAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockS
 {
     engine.setBypassed (rawValue (ParamIDs::bypass) > 0.5f); // a session that starts bypassed does not fade
     engine.prepare (sampleRate, maximumBlockSize);
-    engine.setOversampling (static_cast<int> (rawValue (ParamIDs::oversampling)));
-    engine.setLookahead (rawValue (ParamIDs::lookahead));
     preparedSampleRate.store (sampleRate);
     updateLatency (sampleRate);
 }
@@ -108,14 +108,9 @@ void VantorelAudioProcessor::parameterChanged (const juce::String& id, float val
     if (spec == nullptr)
         return;
 
-    if (spec->target != EngineSetting::none)
-        engine.set (spec->target, spec->toEngine (value));
-
-    if (spec->changesLatency)
+    Parameters::routeToEngine (engine, *spec, value);
+    if (Parameters::changesLatency (*spec))
         latencyMayHaveChanged();
-
-    if (! spec->keepsAutoGainMeasurement && rawValue (ParamIDs::autoGain) > 0.5f)
-        engine.retriggerAutoGain();
 }
 
 void VantorelAudioProcessor::timerCallback()

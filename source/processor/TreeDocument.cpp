@@ -3,11 +3,10 @@
 
 #include <cmath>
 
-void forEachParameterId (juce::AudioProcessorValueTreeState& apvts, const std::function<void (const juce::String&)>& fn)
+void forEachParameterId (juce::AudioProcessorValueTreeState&, const std::function<void (const juce::String&)>& fn)
 {
-    if (auto xml = apvts.copyState().createXml())
-        for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
-            fn (param->getStringAttribute ("id"));
+    for (const auto* id : Parameters::ids)
+        fn (id);
 }
 
 bool applyTreeDocument (const juce::XmlElement& document, juce::AudioProcessorValueTreeState& apvts)

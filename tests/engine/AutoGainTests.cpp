@@ -1,3 +1,4 @@
+#include "engine/EngineView.h"
 #include "engine/AutoGain.h"
 #include "support/EngineFixture.h"
 
@@ -32,7 +33,7 @@ std::vector<float> amountsPerBlock (DynamicsEngine& engine, juce::AudioBuffer<fl
 TEST (AutoGainTest, RestoresTheLevelLostInProcessingThenHolds)
 {
     auto engine = makeNeutralEngine (48000.0, 512, std::pow (10.0f, -6.0f / 20.0f)); // the processing lowers the level by 6 dB
-    engine->setAutoGain (true);
+    engine->set (EngineSetting::autoGain, 1.0f);
     const auto amounts = amountsPerBlock (*engine, TestSignals::sine (2, 48000 * 8, 48000.0, 440.0, 0.5f), 512);
 
     EXPECT_EQ (amounts[0], 0.0f) << "nothing to say before the first 50 ms";
@@ -41,7 +42,7 @@ TEST (AutoGainTest, RestoresTheLevelLostInProcessingThenHolds)
         ASSERT_LE (std::abs (a), 24.0f);
     // Six seconds of programme after the trigger the amount stays where it is.
     const size_t held = (size_t) (6.1 * 48000 / 512);
-    EXPECT_FALSE (engine->autoGain.measuring());
+    EXPECT_FALSE (EngineView (*engine).autoGainMeasuring());
     for (size_t i = held; i < amounts.size(); ++i)
         ASSERT_EQ (amounts[i], amounts[held]) << i;
     EXPECT_NEAR (amounts[held], 6.0f, 0.05f);
@@ -51,15 +52,15 @@ TEST (AutoGainTest, RestoresTheLevelLostInProcessingThenHolds)
 TEST (AutoGainTest, AHeldCorrectionMeasuresNothingAndATriggerMeasuresAfresh)
 {
     auto engine = makeNeutralEngine (48000.0, 512, std::pow (10.0f, -6.0f / 20.0f));
-    engine->setAutoGain (true);
+    engine->set (EngineSetting::autoGain, 1.0f);
     const auto buffer = TestSignals::sine (2, 48000 * 7, 48000.0, 440.0, 0.5f);
     const auto first = amountsPerBlock (*engine, buffer, 512);
-    ASSERT_FALSE (engine->autoGain.measuring()) << "seven seconds: enough programme heard";
+    ASSERT_FALSE (EngineView (*engine).autoGainMeasuring()) << "seven seconds: enough programme heard";
 
-    const double pre = engine->autoGain.preMeter.getRunningSum (0), post = engine->autoGain.postMeter.getRunningSum (0);
+    const double pre = EngineView (*engine).autoGainInputSum(), post = EngineView (*engine).autoGainOutputSum();
     amountsPerBlock (*engine, buffer, 512);
-    EXPECT_EQ (engine->autoGain.preMeter.getRunningSum (0), pre) << "the meters rest while the correction is held";
-    EXPECT_EQ (engine->autoGain.postMeter.getRunningSum (0), post);
+    EXPECT_EQ (EngineView (*engine).autoGainInputSum(), pre) << "the meters rest while the correction is held";
+    EXPECT_EQ (EngineView (*engine).autoGainOutputSum(), post);
     EXPECT_EQ (engine->feed.autoGainAmount.load(), first.back());
 
     engine->retriggerAutoGain();
@@ -79,7 +80,7 @@ TEST (AutoGainTest, RoomToneBeforeTheProgrammeCountsForNothingOnceTheProgrammeIs
     auto engineFor = [&]
     {
         auto engine = makeDefaultEngine();
-        engine->setAutoGain (true);
+        engine->set (EngineSetting::autoGain, 1.0f);
         engine->prepare (rate, 512);
         return engine;
     };
@@ -97,7 +98,7 @@ TEST (AutoGainTest, RoomToneBeforeTheProgrammeCountsForNothingOnceTheProgrammeIs
     EXPECT_LT (roomAmounts.back(), -3.0f) << "the lifted room tone alone asks for less gain";
     EXPECT_GT (reference.back(), 0.0f) << "the held-down programme asks for more";
     amountsPerBlock (*withRoom, room, 512);
-    EXPECT_TRUE (withRoom->autoGain.measuring()) << "three seconds of room tone are not enough programme";
+    EXPECT_TRUE (EngineView (*withRoom).autoGainMeasuring()) << "three seconds of room tone are not enough programme";
     const auto amounts = amountsPerBlock (*withRoom, programme, 512);
     EXPECT_NEAR (amounts.back(), reference.back(), 0.1f);
 }
@@ -105,7 +106,7 @@ TEST (AutoGainTest, RoomToneBeforeTheProgrammeCountsForNothingOnceTheProgrammeIs
 TEST (AutoGainTest, AmountIsLimitedToTwentyFourDecibels)
 {
     auto engine = makeNeutralEngine (44100.0, 256, std::pow (10.0f, -36.0f / 20.0f));
-    engine->setAutoGain (true);
+    engine->set (EngineSetting::autoGain, 1.0f);
     const auto amounts = amountsPerBlock (*engine, TestSignals::sine (2, 44100, 44100.0, 440.0, 0.5f), 256);
     EXPECT_FLOAT_EQ (amounts.back(), 24.0f) << "36 dB asked for, 24 given";
     for (float a : amounts)
@@ -115,14 +116,14 @@ TEST (AutoGainTest, AmountIsLimitedToTwentyFourDecibels)
 TEST (AutoGainTest, SwitchingOffGlidesBackToZero)
 {
     auto engine = makeNeutralEngine (48000.0, 512, 0.5f);
-    engine->setAutoGain (true);
+    engine->set (EngineSetting::autoGain, 1.0f);
     auto buffer = TestSignals::sine (2, 4096, 48000.0, 440.0, 0.5f);
     processInBlocks (*engine, buffer, 512);
     EXPECT_GT (engine->feed.autoGainAmount.load(), 1.0f);
 
     // The readout shows 0 dB at once; the audio glides there over the 50 ms update period and
     // then carries the makeup alone, exactly.
-    engine->setAutoGain (false);
+    engine->set (EngineSetting::autoGain, 0.0f);
     auto next = TestSignals::sine (2, 4096, 48000.0, 440.0, 0.5f);
     processInBlocks (*engine, next, 512);
     EXPECT_EQ (engine->feed.autoGainAmount.load(), 0.0f);

@@ -19,9 +19,7 @@ TEST (ClipperTest, HardAndSoftCurves)
         for (auto& v : x)
             v *= scale;
         float* channels[1] = { x.data() };
-        Clipper c;
-        c.mode = mode;
-        c.process (channels, 1, (int) x.size());
+        Clipper::process (mode, channels, 1, (int) x.size());
         float hi = -10.0f, lo = 10.0f;
         for (float v : x)
         {
@@ -48,9 +46,7 @@ TEST (ClipperTest, SoftCurveFollowsTanhClosely)
     x.push_back (1.0e-6f);
     std::vector<float> y = x;
     float* channels[1] = { y.data() };
-    Clipper c;
-    c.mode = Clipper::soft;
-    c.process (channels, 1, (int) y.size());
+    Clipper::process (Clipper::soft, channels, 1, (int) y.size());
     for (size_t i = 0; i < x.size(); ++i)
     {
         const double exact = std::tanh ((double) x[i]);

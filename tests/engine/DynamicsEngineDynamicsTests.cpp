@@ -32,7 +32,7 @@ TEST (EngineDynamics, LoudSineIsHeldDownAndQuietSineLifted)
     auto render = [] (float amplitude)
     {
         auto engine = makeDefaultEngine();
-        engine->setLookahead (5.1f);
+        engine->set (EngineSetting::lookahead, 5.1f);
         engine->prepare (48000.0, 512);
         auto buffer = TestSignals::sine (2, 48000, 48000.0, 1000.0, amplitude);
         processInBlocks (*engine, buffer, 512);
@@ -95,10 +95,10 @@ TEST_P (EngineNonFinite, RecoversOnceTheInputIsFiniteAgain)
     auto render = [&] (bool poison)
     {
         auto engine = makeDefaultEngine();
-        engine->setDetectorMode (c.detectorMode);
-        engine->setOversampling (c.oversampling);
-        engine->setLookahead (5.1f);
-        engine->setClipper (true, 0);
+        engine->set (EngineSetting::detectorMode, static_cast<float> (c.detectorMode));
+        engine->set (EngineSetting::oversampling, static_cast<float> (c.oversampling));
+        engine->set (EngineSetting::lookahead, 5.1f);
+        engine->set (EngineSetting::clipMode, 1.0f); // soft
         engine->prepare (48000.0, 256);
         auto buffer = TestSignals::sine (2, 24000, 48000.0, 300.0, 0.5f);
         if (poison)
@@ -140,9 +140,9 @@ TEST (EngineDynamics, HalfMixWithOversamplingGivesOnePeak)
     {
         auto engine = makeDefaultEngine();
         makeDynamicsNeutral (*engine);
-        engine->setOversampling (choice);
-        engine->setLookahead (0.0f);
-        engine->setMix (0.5f);
+        engine->set (EngineSetting::oversampling, static_cast<float> (choice));
+        engine->set (EngineSetting::lookahead, 0.0f);
+        engine->set (EngineSetting::mix, 0.5f);
         engine->prepare (48000.0, 256);
         const int latency = engine->reportedLatencyFor (0.0f, choice, 48000.0);
         EXPECT_EQ (latency, 240);
@@ -171,9 +171,9 @@ TEST (EngineDynamics, HigherOversamplingAliasesLess)
     {
         auto engine = makeDefaultEngine();
         makeDynamicsNeutral (*engine);
-        engine->setOversampling (choice);
-        engine->setLookahead (0.0f);
-        engine->setClipper (true, 1);
+        engine->set (EngineSetting::oversampling, static_cast<float> (choice));
+        engine->set (EngineSetting::lookahead, 0.0f);
+        engine->set (EngineSetting::clipMode, 2.0f); // hard
         engine->prepare (48000.0, 512);
         auto buffer = TestSignals::sine (1, 4 * n, 48000.0, 48000.0 * bin / n, 4.0f);
         processInBlocks (*engine, buffer, 512);
@@ -191,7 +191,7 @@ TEST (EngineDynamics, OffWithUnityGainsIsBitExact)
 {
     auto engine = makeDefaultEngine();
     makeDynamicsNeutral (*engine);
-    engine->setClipper (false, 1);
+    engine->set (EngineSetting::clipMode, 0.0f);
     engine->prepare (96000.0, 300);
     EXPECT_TRUE (passesRampUnchanged (*engine, 3000, 300));
 }
@@ -206,8 +206,8 @@ TEST (EngineDynamics, TheFloorMeansTheSameRmsLevelInEveryDetector)
         for (float aboveFloor : { -6.0f, -1.0f, 2.0f, 5.0f, 10.0f, 20.0f })
         {
             auto engine = makeDefaultEngine();
-            engine->setDetectorMode (mode);
-            engine->setUpwardFloor (floorDb);
+            engine->set (EngineSetting::detectorMode, static_cast<float> (mode));
+            engine->set (EngineSetting::upwardFloor, floorDb);
             engine->prepare (48000.0, 512);
             // White noise: its peaks sit some 12 dB above its RMS level.
             juce::AudioBuffer<float> buffer (2, 2 * 48000);

@@ -1,3 +1,4 @@
+#include "engine/EngineView.h"
 #include "support/EngineFixture.h"
 
 #include <gtest/gtest.h>
@@ -32,24 +33,24 @@ TEST (EngineFrame, ReportedLatencyGrowsOnlyWhereTheFiltersNeedIt)
 TEST (EngineFrame, DelayLinesSplitTheTwentyMilliseconds)
 {
     auto engine = makeDefaultEngine();
-    engine->setLookahead (20.0f);
+    engine->set (EngineSetting::lookahead, 20.0f);
     engine->prepare (48000.0, 512);
-    EXPECT_EQ (engine->lookaheadDelay.getDelay(), 960);
-    EXPECT_EQ (engine->lookaheadDelay.getCapacity(), 960);
-    EXPECT_EQ (engine->alignmentDelay.getDelay(), 0);
+    EXPECT_EQ (EngineView (*engine).lookaheadDelay(), 960);
+    EXPECT_EQ (EngineView (*engine).lookaheadCapacity(), 960);
+    EXPECT_EQ (EngineView (*engine).alignmentDelay(), 0);
 
     // 5.1 ms at 44.1 kHz truncates to 224 samples; the alignment line makes up the full 882.
-    engine->setLookahead (5.1f);
+    engine->set (EngineSetting::lookahead, 5.1f);
     engine->prepare (44100.0, 512);
-    EXPECT_EQ (engine->lookaheadDelay.getDelay(), 224);
-    EXPECT_EQ (engine->alignmentDelay.getDelay(), 882 - 224);
+    EXPECT_EQ (EngineView (*engine).lookaheadDelay(), 224);
+    EXPECT_EQ (EngineView (*engine).alignmentDelay(), 882 - 224);
 
-    engine->setLookahead (0.0f);
+    engine->set (EngineSetting::lookahead, 0.0f);
     juce::AudioBuffer<float> block (2, 16);
     block.clear();
     engine->process (block); // taken up at the next block
-    EXPECT_EQ (engine->lookaheadDelay.getDelay(), 0);
-    EXPECT_EQ (engine->alignmentDelay.getDelay(), 0);
+    EXPECT_EQ (EngineView (*engine).lookaheadDelay(), 0);
+    EXPECT_EQ (EngineView (*engine).alignmentDelay(), 0);
 }
 
 struct LatencyCase { double rate; float lookahead; int oversampling; int blockSize; };
@@ -60,8 +61,8 @@ TEST_P (EngineLatency, ImpulseEmergesAtExactlyTheReportedLatency)
     const auto c = GetParam();
     auto engine = makeDefaultEngine();
     makeDynamicsNeutral (*engine);
-    engine->setLookahead (c.lookahead);
-    engine->setOversampling (c.oversampling);
+    engine->set (EngineSetting::lookahead, c.lookahead);
+    engine->set (EngineSetting::oversampling, static_cast<float> (c.oversampling));
     engine->prepare (c.rate, c.blockSize);
 
     const int latency = engine->reportedLatencyFor (c.lookahead, c.oversampling, c.rate);
@@ -112,9 +113,9 @@ TEST (EngineFrame, LookaheadZeroWithNeutralDynamicsIsAnIdentity)
 TEST (EngineFrame, MixZeroGivesTheDelayedInputWithoutInputGain)
 {
     auto engine = makeDefaultEngine();
-    engine->setLookahead (5.1f);
-    engine->setInputGain (std::pow (10.0f, 12.0f / 20.0f));
-    engine->setMix (0.0f);
+    engine->set (EngineSetting::lookahead, 5.1f);
+    engine->set (EngineSetting::inputGain, std::pow (10.0f, 12.0f / 20.0f));
+    engine->set (EngineSetting::mix, 0.0f);
     engine->prepare (48000.0, 256);
 
     auto buffer = TestSignals::make (2, 4000, TestSignals::ramp);
@@ -129,9 +130,9 @@ TEST (EngineFrame, HalfMixIsTheAverageOfProcessedAndDry)
     auto render = [] (float mix)
     {
         auto engine = makeDefaultEngine();
-        engine->setLookahead (5.1f);
-        engine->setInputGain (2.0f);
-        engine->setMix (mix);
+        engine->set (EngineSetting::lookahead, 5.1f);
+        engine->set (EngineSetting::inputGain, 2.0f);
+        engine->set (EngineSetting::mix, mix);
         engine->prepare (44100.0, 200);
         auto buffer = TestSignals::make (2, 3000, [] (int ch, int i) { return 0.8f * std::sin (0.05f * (float) i + (float) ch); });
         processInBlocks (*engine, buffer, 200);
@@ -157,16 +158,16 @@ TEST (EngineFrame, MixLeavingFullyWetBlendsTheCurrentDrySignal)
         auto render = [&] (float mixAfter)
         {
             auto engine = makeDefaultEngine();
-            engine->setLookahead (5.1f);
-            engine->setInputGain (2.0f);
-            engine->setOversampling (oversampling);
+            engine->set (EngineSetting::lookahead, 5.1f);
+            engine->set (EngineSetting::inputGain, 2.0f);
+            engine->set (EngineSetting::oversampling, static_cast<float> (oversampling));
             engine->prepare (48000.0, block);
             latency = engine->reportedLatencyFor (5.1f, oversampling, 48000.0);
             auto buffer = TestSignals::make (2, length, input);
             TestSignals::inBlocks (buffer, block, [&, done = 0] (juce::AudioBuffer<float>& b) mutable
                                    {
                                        if (done == switchAt)
-                                           engine->setMix (mixAfter);
+                                           engine->set (EngineSetting::mix, mixAfter);
                                        engine->process (b);
                                        done += b.getNumSamples();
                                    });
@@ -200,8 +201,8 @@ TEST (EngineFrame, LongBlocksAreProcessedInPreparedChunks)
     auto render = [] (int hostBlock)
     {
         auto engine = makeDefaultEngine();
-        engine->setLookahead (5.1f);
-        engine->setMakeupGain (0.5f);
+        engine->set (EngineSetting::lookahead, 5.1f);
+        engine->set (EngineSetting::makeupGain, 0.5f);
         engine->prepare (48000.0, 64);
         auto buffer = TestSignals::make (2, 5000, TestSignals::ramp);
         processInBlocks (*engine, buffer, hostBlock);
@@ -218,7 +219,7 @@ TEST (EngineFrame, LongBlocksAreProcessedInPreparedChunks)
 TEST (EngineFrame, EmptyBlocksAndUnpreparedEngineChangeNothing)
 {
     auto engine = makeDefaultEngine();
-    engine->setMakeupGain (0.5f);
+    engine->set (EngineSetting::makeupGain, 0.5f);
     auto buffer = TestSignals::make (2, 32, TestSignals::ramp);
     const auto input = buffer;
 
@@ -236,7 +237,7 @@ TEST (EngineFrame, MakeupGainScalesTheOutput)
 {
     auto engine = makeDefaultEngine();
     makeDynamicsNeutral (*engine);
-    engine->setMakeupGain (0.5f);
+    engine->set (EngineSetting::makeupGain, 0.5f);
     engine->prepare (48000.0, 64);
     auto buffer = TestSignals::make (1, 64, TestSignals::ramp);
     engine->process (buffer);

@@ -80,8 +80,7 @@ TEST (LevelDetector, ModeChangeRestartsTheWindowFromSilence)
     runInBlocks (d, x);
     EXPECT_NEAR (x.back(), 0.5f, 1e-4f);
 
-    d.mode = LevelDetector::loud;
-    d.configure();
+    d.setMode (LevelDetector::loud);
     std::vector<float> y (4800, 0.5f);
     runInBlocks (d, y);
     // The K-weighted copy of a constant settles towards 0; the running sum starts from an empty
@@ -112,7 +111,7 @@ TEST (LevelDetectorTest, PairIsBitIdenticalToEachAloneInEveryMode)
         LevelDetector a, b, aloneA, aloneB;
         for (auto* d : { &a, &b, &aloneA, &aloneB })
         {
-            d->mode = mode;
+            d->setMode (mode);
             d->prepare (48000.0, 512);
         }
         juce::Random random (17);
@@ -150,12 +149,11 @@ TEST (LevelDetector, RingCutToTheWindowsReadsTheSame)
         {
             auto full = preparedDetector (mode, rate);
             LevelDetector cut;
-            cut.mode = mode;
-            cut.ringFitsWindows = true;
-            cut.prepare (rate, 512);
+            cut.setMode (mode);
+            cut.prepare (rate, 512, true);
             EXPECT_EQ (cut.getWindow(), full.getWindow()) << rate;
             EXPECT_LT (cut.getHistoryLength(), full.getHistoryLength()) << rate;
-            EXPECT_EQ (cut.getHistoryLength(), cut.samplesFor (cut.loudWindow)) << rate;
+            EXPECT_EQ (cut.getHistoryLength(), cut.samplesFor (LevelDetector::loudWindow)) << rate;
 
             auto x = TestSignals::sineSamples (rate, 997.0, (int) rate / 4);
             for (size_t i = 0; i < x.size(); ++i)

@@ -134,8 +134,7 @@ TEST (LoudnessMeterTest, SumSinceAClearIsExactWithinTheWindow)
     for (const int limit : { LoudnessMeter::maxSegments, LoudnessMeter::maxSegments / 3 })
     {
         LoudnessMeter meter;
-        meter.segmentLimit = limit;
-        meter.prepare (rate);
+        meter.prepare (rate, limit);
         EXPECT_EQ (meter.getWindow(), 144000);
         EXPECT_EQ (meter.getSegmentLength(), 144000 / limit);
         const auto exact = exactWindow (programme, 0, rate, meter.getWindow());

@@ -1,3 +1,4 @@
+#include "engine/EngineView.h"
 #include "support/EngineFixture.h"
 
 #include <gtest/gtest.h>
@@ -151,7 +152,7 @@ TEST (MeterFeedTest, SilenceGivesFloorLevelsAndNoGains)
 TEST (MeterFeedTest, ScalarsPerBlockAndMonoRepeatsChannelZero)
 {
     auto engine = makeDefaultEngine();
-    engine->setInputGain (2.0f);
+    engine->set (EngineSetting::inputGain, 2.0f);
     engine->prepare (48000.0, 256);
     auto buffer = TestSignals::sine (1, 256, 48000.0, 750.0, 0.4f);
     engine->process (buffer);
@@ -160,8 +161,8 @@ TEST (MeterFeedTest, ScalarsPerBlockAndMonoRepeatsChannelZero)
     EXPECT_NEAR (engine->feed.inputRms[0].load(), 0.8f / std::sqrt (2.0f), 1e-3f);
     EXPECT_EQ (engine->feed.outputRms[1].load(), engine->feed.outputRms[0].load());
 
-    const float* down = engine->getDownwardGains();
-    const float* up = engine->getUpwardGains();
+    const float* down = EngineView (*engine).downwardGains();
+    const float* up = EngineView (*engine).upwardGains();
     EXPECT_EQ (engine->feed.gainReduction.load(), *std::min_element (down, down + 256));
     EXPECT_EQ (engine->feed.gainIncrease.load(), *std::max_element (up, up + 256));
     EXPECT_LT (engine->feed.gainReduction.load(), 1.0f);

@@ -3,20 +3,32 @@
 
 #include <gtest/gtest.h>
 
-TEST (MixStage, GainsFollowTheMix)
+// What a mix makes of a processed sample and a dry one.
+static float blend (float m, float processed, float drySample)
 {
     MixStage mix;
     mix.prepare (16);
+    mix.setMix (m);
+    juce::AudioBuffer<float> dry (1, 16), wet (1, 16);
+    dry.clear();
+    wet.clear();
+    dry.setSample (0, 0, drySample);
+    wet.setSample (0, 0, processed);
+    mix.storeDry (dry.getArrayOfReadPointers(), 1, 16);
+    mix.mixInto (wet.getArrayOfWritePointers(), 1, 16);
+    return wet.getSample (0, 0);
+}
+
+TEST (MixStage, GainsFollowTheMix)
+{
     for (float m : { 0.0f, 0.25f, 0.5f, 1.0f })
     {
-        mix.setMix (m);
-        EXPECT_FLOAT_EQ (mix.wetGain, m);
-        EXPECT_FLOAT_EQ (mix.dryGain, 1.0f - m);
+        EXPECT_FLOAT_EQ (blend (m, 1.0f, 0.0f), m) << "the processed share";
+        EXPECT_FLOAT_EQ (blend (m, 0.0f, 1.0f), 1.0f - m) << "the dry share";
     }
-    mix.setMix (1.5f);
-    EXPECT_FLOAT_EQ (mix.wetGain, 1.0f);
-    mix.setMix (-1.0f);
-    EXPECT_FLOAT_EQ (mix.dryGain, 1.0f);
+    EXPECT_FLOAT_EQ (blend (1.5f, 1.0f, 0.0f), 1.0f) << "above 1: fully processed";
+    EXPECT_FLOAT_EQ (blend (1.5f, 0.0f, 1.0f), 0.0f);
+    EXPECT_FLOAT_EQ (blend (-1.0f, 0.0f, 1.0f), 1.0f) << "below 0: dry";
 }
 
 TEST (MixStage, BlendsProcessedWithTheStoredDryCopy)

@@ -11,7 +11,7 @@ TEST (EngineDynamics, EachOversamplingChoiceRunsAtTheFactorItNames)
     EXPECT_EQ (OversamplingSet::factorFor (3), 8);
 
     OversamplingSet set;
-    set.prepare (48000.0, 512);
+    set.prepare (512, 0);
     for (int choice = 1; choice <= 3; ++choice)
     {
         auto* os = set.get (choice);

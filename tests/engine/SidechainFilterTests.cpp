@@ -12,7 +12,7 @@ TEST (SidechainFilterTest, DcIsRemovedInEveryMode)
     for (int mode : { 0, 1, 2 })
     {
         SidechainFilter f;
-        f.cutoff = 60.0f;
+        f.setCutoff (60.0f);
         f.prepare (48000.0);
         auto d = preparedDetector (mode, 48000.0);
         std::vector<float> x (48000, 0.5f);
@@ -30,7 +30,7 @@ TEST (SidechainFilterTest, LfBiasAttenuatesBassBySecondOrderSlope)
     auto levelThrough = [] (float cutoff)
     {
         SidechainFilter f;
-        f.cutoff = cutoff;
+        f.setCutoff (cutoff);
         f.prepare (48000.0);
         auto x = TestSignals::sineSamples (48000.0, 50.0, 96000);
         f.process (x.data(), (int) x.size());
@@ -48,7 +48,7 @@ TEST (SidechainFilterTest, StableAtLowSampleRates)
     for (double rate : { 8000.0, 22050.0, 32000.0, 40000.0 })
     {
         SidechainFilter f;
-        f.cutoff = 250.0f;
+        f.setCutoff (250.0f);
         f.prepare (rate);
         EXPECT_LT (f.effectiveLowPassCutoff(), rate / 2.0);
         juce::Random random (3);
@@ -71,8 +71,10 @@ TEST (SidechainFilterTest, PairIsBitIdenticalToEachAlone)
     for (const double rate : { 44100.0, 96000.0 })
     {
         SidechainFilter a, b, aloneA, aloneB;
-        a.cutoff = aloneA.cutoff = 250.0f;
-        b.cutoff = aloneB.cutoff = 20.0f;
+        a.setCutoff (250.0f);
+        aloneA.setCutoff (250.0f);
+        b.setCutoff (20.0f);
+        aloneB.setCutoff (20.0f);
         for (auto* f : { &a, &b, &aloneA, &aloneB })
             f->prepare (rate);
 
@@ -106,10 +108,10 @@ TEST (SidechainFilterTest, SegmentsMatchTheStagesRunStepByStep)
     for (const double rate : { 44100.0, 192000.0 })
     {
         SidechainFilter f;
-        f.cutoff = 20.0f;
+        f.setCutoff (20.0f);
         f.prepare (rate);
-        auto highPass = f.highPass;
-        auto lowPass = f.lowPass;
+        auto highPass = f.highPassStage();
+        auto lowPass = f.lowPassStage();
 
         juce::Random random (11);
         std::vector<float> x (700);
@@ -127,7 +129,7 @@ TEST (SidechainFilterTest, SegmentsMatchTheStagesRunStepByStep)
                 worst = std::max (worst, std::abs (x[(size_t) i] - expected[(size_t) i]));
         }
         EXPECT_LE (worst, 2.5e-7f) << rate;
-        EXPECT_NEAR (f.lowPass.y1, lowPass.y1, 1.0e-9) << rate;
+        EXPECT_NEAR (f.lowPassStage().y1, lowPass.y1, 1.0e-9) << rate;
     }
 }
 
@@ -139,9 +141,9 @@ TEST (SidechainFilterTest, FixedFiltersShareTablesThatFitThem)
     for (const Case c : { Case { 44100.0, 20.0f }, Case { 96000.0, 20.0f }, Case { 44100.0, 150.0f } })
     {
         SidechainFilter fixed, own;
-        fixed.fixed = true;
-        fixed.cutoff = own.cutoff = c.cutoff;
-        fixed.prepare (c.rate);
+        fixed.setCutoff (c.cutoff);
+        own.setCutoff (c.cutoff);
+        fixed.prepare (c.rate, true);
         own.prepare (c.rate);
 
         juce::Random random (3);

@@ -45,14 +45,13 @@ TEST (PeakWindow, HoldsEverySampleOfTheWindowAndLittleMore)
 
 namespace
 {
-GainBallistics timing()
+GainBallistics::Timing timing()
 {
     GainBallistics b;
-    b.sampleRate = 48000.0;
-    b.attack = 1.0f;
-    b.release = 144.0f;
-    b.update();
-    return b;
+    b.prepare (48000.0);
+    b.setAttack (1.0f);
+    b.setRelease (144.0f);
+    return b.timing();
 }
 } // namespace
 
@@ -106,8 +105,8 @@ TEST (UpwardEnvelope, TheNoteAfterAGapIsLiftedFromItsStart)
     EXPECT_LT (*std::max_element (g.begin() + note, g.begin() + (long) second), 4.0f) << "the gap does not swell";
 }
 
-// Both envelopes in one pass are, sample for sample and in the state they leave, what each is when
-// run alone, with and without hold, across block splits.
+// Both envelopes in one pass are, sample for sample, what each is when run alone, with and without
+// hold, across block splits (each block starts from the state the last one left).
 TEST (UpwardEnvelope, AlongsideTheDownwardEnvelopeIsBitIdenticalToEachAlone)
 {
     std::mt19937 random (3);
@@ -117,11 +116,10 @@ TEST (UpwardEnvelope, AlongsideTheDownwardEnvelopeIsBitIdenticalToEachAlone)
         GainBallistics together, alone;
         for (auto* b : { &together, &alone })
         {
-            b->sampleRate = 48000.0;
-            b->attack = 1.0f;
-            b->release = 80.0f;
-            b->hold = holdMs;
-            b->update();
+            b->prepare (48000.0);
+            b->setAttack (1.0f);
+            b->setRelease (80.0f);
+            b->setHoldFromLookahead (1.0f + holdMs);
         }
         UpwardEnvelope upTogether, upAlone;
         upTogether.reset();
@@ -140,13 +138,9 @@ TEST (UpwardEnvelope, AlongsideTheDownwardEnvelopeIsBitIdenticalToEachAlone)
             auto downAlone = down, upAloneGains = up;
             upTogether.processAlongside (together, down.data(), up.data(), caps.data(), ceilings.data(), n);
             alone.process (downAlone.data(), n);
-            upAlone.process (upAloneGains.data(), caps.data(), ceilings.data(), n, alone);
+            upAlone.process (upAloneGains.data(), caps.data(), ceilings.data(), n, alone.timing());
             ASSERT_EQ (down, downAlone) << "block " << block;
             ASSERT_EQ (up, upAloneGains) << "block " << block;
         }
-        EXPECT_EQ (together.state, alone.state);
-        EXPECT_EQ (together.holdCounter, alone.holdCounter);
-        EXPECT_EQ (upTogether.boost, upAlone.boost);
-        EXPECT_EQ (upTogether.gate, upAlone.gate);
     }
 }

@@ -1,3 +1,4 @@
+#include "engine/EngineView.h"
 #include "support/ProcessorFixture.h"
 #include "support/TestSignals.h"
 
@@ -170,7 +171,7 @@ TEST (Processor, AutoGainMeasuresAgainOnlyWhenTheDynamicsChange)
     setReal (p, "AUTOGAIN", 1.0f);
     auto buffer = TestSignals::make (2, 7 * 48000, [] (int, int i) { return 0.5f * std::sin (0.05f * (float) i); });
     run (p, buffer, 512);
-    ASSERT_FALSE (p.engine.autoGain.measuring()) << "six seconds of programme heard: the correction is held";
+    ASSERT_FALSE (EngineView (p.engine).autoGainMeasuring()) << "six seconds of programme heard: the correction is held";
     EXPECT_TRUE (p.engine.feed.autoGainSettled.load());
 
     for (auto [id, value] : { std::pair { "MAKEUP", 10.0f }, { "MIX", 50.0f }, { "CLIPMODE", 1.0f } })
@@ -179,14 +180,14 @@ TEST (Processor, AutoGainMeasuresAgainOnlyWhenTheDynamicsChange)
         juce::AudioBuffer<float> block (2, 512);
         block.clear();
         run (p, block, 512);
-        EXPECT_FALSE (p.engine.autoGain.measuring()) << id << " does not restart the measurement";
+        EXPECT_FALSE (EngineView (p.engine).autoGainMeasuring()) << id << " does not restart the measurement";
     }
 
     setReal (p, "TARGET", -20.0f);
     auto block = TestSignals::make (2, 512, [] (int, int i) { return 0.5f * std::sin (0.05f * (float) i); });
     run (p, block, 512);
-    EXPECT_TRUE (p.engine.autoGain.measuring()) << "TARGET restarts it";
-    EXPECT_LT (p.engine.autoGain.programmeSeconds(), 0.1);
+    EXPECT_TRUE (EngineView (p.engine).autoGainMeasuring()) << "TARGET restarts it";
+    EXPECT_LT (EngineView (p.engine).autoGainProgrammeSeconds(), 0.1);
 }
 
 TEST (Processor, BypassLeavesTheMeterFeedAlone)

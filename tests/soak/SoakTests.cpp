@@ -1,3 +1,4 @@
+#include "engine/EngineView.h"
 #include "support/ProcessorFixture.h"
 
 #include <gtest/gtest.h>
@@ -62,9 +63,9 @@ TEST (Soak, ThirtyMinutesWithEveryParameterSwept)
                 ASSERT_TRUE (std::isfinite (y)) << "block " << b;
                 largest = std::max (largest, std::abs (y));
             }
-        ASSERT_GE (p.engine.detectorRunningSum(), 0.0);
-        ASSERT_GE (p.engine.outputMeter.getRunningSum (0), 0.0);
-        ASSERT_GE (p.engine.outputMeter.getRunningSum (1), 0.0);
+        ASSERT_GE (EngineView (p.engine).detectorRunningSum(), 0.0);
+        ASSERT_GE (EngineView (p.engine).outputMeterRunningSum (0), 0.0);
+        ASSERT_GE (EngineView (p.engine).outputMeterRunningSum (1), 0.0);
         ASSERT_TRUE (std::isfinite (p.engine.feed.loudness.load()));
     }
 

@@ -6,7 +6,7 @@
 inline LevelDetector preparedDetector (int mode, double rate, int blockSize = 512)
 {
     LevelDetector d;
-    d.mode = mode;
+    d.setMode (mode);
     d.prepare (rate, blockSize);
     return d;
 }

@@ -19,8 +19,8 @@ inline std::unique_ptr<DynamicsEngine> makeDefaultEngine()
 // Ratios of 1 make both gain curves flat: the engine's gain is exactly the input and output gains.
 inline void makeDynamicsNeutral (DynamicsEngine& engine)
 {
-    engine.setUpwardRatio (1.0f);
-    engine.setDownwardRatio (1.0f);
+    engine.set (EngineSetting::upwardRatio, 1.0f);
+    engine.set (EngineSetting::downwardRatio, 1.0f);
 }
 
 // A prepared engine with flat curves; the makeup is set before prepare, so it is in force from
@@ -29,7 +29,7 @@ inline std::unique_ptr<DynamicsEngine> makeNeutralEngine (double rate, int block
 {
     auto engine = makeDefaultEngine();
     makeDynamicsNeutral (*engine);
-    engine->setMakeupGain (makeup);
+    engine->set (EngineSetting::makeupGain, makeup);
     engine->prepare (rate, blockSize);
     return engine;
 }

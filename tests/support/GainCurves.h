@@ -6,9 +6,6 @@
 inline GainComputer makeCurve (float threshold, float ratio, float knee)
 {
     GainComputer c;
-    c.threshold = threshold;
-    c.ratio = ratio;
-    c.knee = knee;
-    c.update();
+    c.setCurve (threshold, ratio, knee);
     return c;
 }

@@ -24,12 +24,11 @@ EngineMirror::EngineMirror (juce::AudioPluginInstance& plugin, double sampleRate
     for (const auto& spec : Parameters::table)
         if (auto* p = PluginHost::findParameter (plugin, spec.id))
         {
-            const auto* id = spec.id;
             const float value = realValueOf (*p, spec);
-            if (juce::String (id) == ParamIDs::bypass)
+            if (juce::String (spec.id) == ParamIDs::bypass)
                 bypassed = value > 0.5f;
             else
-                Parameters::routeToEngine (*engine, id, value);
+                Parameters::routeToEngine (*engine, spec, value);
         }
     engine->setBypassed (bypassed);
     // Prepared with the plug-in's settings in place, as the plug-in itself is.
