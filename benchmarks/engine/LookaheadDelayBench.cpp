@@ -8,7 +8,7 @@ void lookaheadDelay (benchmark::State& state, float delayMs)
 {
     const auto source = Bench::programme();
     LookaheadDelay delay;
-    delay.prepare (Bench::rate, LookaheadDelay::capacityFor (Bench::rate));
+    delay.prepare (LookaheadDelay::capacityFor (Bench::rate));
     delay.setDelay (static_cast<int> (Bench::rate * static_cast<double> (delayMs) * 0.001));
 
     juce::AudioBuffer<float> block (2, Bench::blockSize);

@@ -78,12 +78,12 @@ void DynamicsEngine::prepare (double newSampleRate, int newMaximumBlockSize)
         longestOversamplerDelay = juce::jmax (longestOversamplerDelay, oversamplers.latencyFor (choice));
     }
 
-    lookaheadDelay.prepare (sampleRate, LookaheadDelay::capacityFor (sampleRate));
+    lookaheadDelay.prepare (LookaheadDelay::capacityFor (sampleRate));
     // The alignment line carries whatever part of the reported latency the lookahead line and
     // the oversampler do not: at most all of it.
-    alignmentDelay.prepare (sampleRate, juce::jmax (latencyFor (20.0f, 1, sampleRate),
+    alignmentDelay.prepare (juce::jmax (latencyFor (20.0f, 1, sampleRate),
                                                     LookaheadDelay::capacityFor (sampleRate) + longestOversamplerDelay));
-    dryDelay.prepare (sampleRate, longestOversamplerDelay);
+    dryDelay.prepare (longestOversamplerDelay);
 
     sidechainFilter.setCutoff (settings[EngineSetting::sidechainCutoff]);
     sidechainFilter.prepare (sampleRate);

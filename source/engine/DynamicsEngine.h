@@ -21,8 +21,8 @@
 
 #include <atomic>
 
-// The whole audio path of one plug-in instance. The processor prepares it, writes its settings
-// through the setters (safe from any thread; taken up at the start of the next block) and calls
+// The whole audio path of one plug-in instance. The processor prepares it, hands it settings
+// through set() (safe from any thread; taken up at the start of the next block) and calls
 // process() on the audio thread. Mono or stereo; one linked side-chain for both channels.
 class DynamicsEngine
 {
@@ -63,8 +63,6 @@ public:
     // is delayed by exactly this figure. Callable from any thread once prepared.
     int reportedLatencyFor (float lookaheadMs, int oversamplingIndex, double sampleRate) const noexcept;
 
-    double getSampleRate() const noexcept { return sampleRate; }
-    int getMaximumBlockSize() const noexcept { return maximumBlockSize; }
     bool isPrepared() const noexcept { return maximumBlockSize > 0; }
 
     // The loudness readout's smoothing, in seconds whatever the block size: 90 blocks of 512

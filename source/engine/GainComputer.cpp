@@ -5,11 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-float GainComputer::levelToDecibels (float level) noexcept
-{
-    return level > 0.0f ? std::max (-100.0f, 20.0f * std::log10 (level)) : -100.0f;
-}
-
 GainComputer::Shape GainComputer::shape() const noexcept
 {
     const float inverseKnee = knee > 0.0f ? 1.0f / knee : 0.0f;

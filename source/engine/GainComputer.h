@@ -25,9 +25,6 @@ public:
     // Levels below this (-200 dBFS, digital silence included) get unity gain from both curves.
     static constexpr float silenceLevel = 1.0e-10f;
 
-    // Level in dB for a linear level of at least silenceLevel: floored at -100 dB.
-    static float levelToDecibels (float level) noexcept;
-
     // Gain in dB for a level in dB: the boost (>= 0) of an upward curve and the reduction
     // (>= 0) of a downward one.
     float upwardBoostDb (float levelDb) const noexcept;
@@ -64,6 +61,4 @@ private:
     Shape shape() const noexcept;
     float boost (const Shape&, float levelDb) const noexcept;
     float reduction (const Shape&, float levelDb) const noexcept;
-    static float boostToGain (float boostDb) noexcept;
-    static float reductionToGain (float reductionDb) noexcept;
 };

@@ -4,9 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
-void LookaheadDelay::prepare (double newSampleRate, int capacitySamples)
+void LookaheadDelay::prepare (int capacitySamples)
 {
-    sampleRate = newSampleRate;
     capacity = juce::jmax (0, capacitySamples);
     ring.setSize (2, juce::jmax (1, capacity), false, false, false);
     ring.clear();

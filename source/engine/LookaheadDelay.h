@@ -17,7 +17,7 @@ public:
         return static_cast<int> (sampleRate * static_cast<double> (20.0f * 0.001f));
     }
 
-    void prepare (double sampleRate, int capacitySamples);
+    void prepare (int capacitySamples);
     void setDelay (int samples) noexcept;
     void setFadeLength (int samples) noexcept { fadeLength = juce::jmax (0, samples); }
     // Whether the ring is written at a delay of zero too (a copy per block), so that a later
@@ -30,11 +30,9 @@ public:
 
     int getDelay() const noexcept { return delay; }
     int getCapacity() const noexcept { return capacity; }
-    double getSampleRate() const noexcept { return sampleRate; }
 
 private:
     juce::AudioBuffer<float> ring;
-    double sampleRate = 0.0;
     int capacity = 0;
     int writePosition = 0;
     int delay = 0;

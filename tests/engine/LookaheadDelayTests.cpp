@@ -14,7 +14,7 @@ TEST (LookaheadDelay, CapacityIsTwentyMillisecondsWithoutFallingShort)
 TEST (LookaheadDelay, ZeroDelayLeavesAudioAndRingAlone)
 {
     LookaheadDelay delay;
-    delay.prepare (48000.0, 960);
+    delay.prepare (960);
     auto buffer = TestSignals::make (2, 100, TestSignals::ramp);
     const auto original = buffer;
     delay.process (buffer.getArrayOfWritePointers(), 2, 100);
@@ -37,7 +37,7 @@ TEST_P (LookaheadDelayCases, DelaysEveryChannelByExactlyTheDelay)
 {
     const auto c = GetParam();
     LookaheadDelay delay;
-    delay.prepare (48000.0, c.capacity);
+    delay.prepare (c.capacity);
     delay.setDelay (c.delay);
 
     const int total = 5 * c.capacity + 37;
@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P (Blocks, LookaheadDelayCases,
 TEST (LookaheadDelay, MonoBlocksAdvanceTheSameRing)
 {
     LookaheadDelay delay;
-    delay.prepare (48000.0, 50);
+    delay.prepare (50);
     delay.setDelay (20);
     auto buffer = TestSignals::make (1, 300, TestSignals::ramp);
     TestSignals::inBlocks (buffer, 7, [&] (juce::AudioBuffer<float>& b)
@@ -87,7 +87,7 @@ TEST (LookaheadDelay, ChangingTheDelayCrossfadesBetweenTaps)
     for (auto [from, to] : { std::pair { 240, 480 }, { 480, 96 }, { 960, 100 } })
     {
         LookaheadDelay delay;
-        delay.prepare (48000.0, 960);
+        delay.prepare (960);
         delay.setFadeLength (960);
         delay.setDelay (from);
         const int n = 6000, change = 2048;
@@ -116,7 +116,7 @@ TEST (LookaheadDelay, ALineKeepingItsRingFadesToAndFromZero)
         for (int block : { 64, 1000, 2500 })
         {
             LookaheadDelay delay;
-            delay.prepare (48000.0, 960);
+            delay.prepare (960);
             delay.setFadeLength (960);
             delay.setKeepsRingAtZero (true);
             delay.setDelay (from);
