@@ -21,7 +21,7 @@ VantorelEditorComponent::VantorelEditorComponent (VantorelAudioProcessor& p, juc
       lookAndFeel (lookAndFeelFor (p.darkTheme)),
       statusBar (*lookAndFeel),
       graph (tree, lookAndFeel->darkTheme),
-      presetManager (tree, p, UserPresets::folderName),
+      presetBar (tree, p.currentPresetName, UserPresets::folder()),
       titleStrip (tree, *lookAndFeel),
       inputColumn (tree, *lookAndFeel),
       downwardPanel (KnobPanel::Kind::downward, tree, *lookAndFeel),
@@ -36,9 +36,9 @@ VantorelEditorComponent::VantorelEditorComponent (VantorelAudioProcessor& p, juc
     // bar (over the end of the LF BIAS value) and the maker's mark.
     addAndMakeVisible (graph);
     graph.onThemeSwitch = [this] { toggleTheme(); };
-    presetManager.setComponentID ("presetManager");
-    addAndMakeVisible (presetManager);
-    presetManager.refreshPresetList();
+    presetBar.setComponentID ("presetBar");
+    addAndMakeVisible (presetBar);
+    presetBar.refreshPresetList();
     for (auto* section : std::initializer_list<juce::Component*> { &titleStrip, &inputColumn, &downwardPanel, &centrePanel, &upwardPanel,
                                                                    &outputColumn, &bottomStrip, &statusBar, &aboutBox })
         addAndMakeVisible (section);
@@ -68,14 +68,14 @@ void VantorelEditorComponent::describeControls()
         for (auto [component, text] : help)
             statusBar.describe (*component, text);
 
-    const std::pair<juce::Component*, const char*> presetBar[] = {
-        { &presetManager.presetBox, "Select a preset from the list" },
-        { &presetManager.nextButton, "Load next preset" },
-        { &presetManager.previousButton, "Load previous preset" },
-        { &presetManager.saveButton, "Save current settings as a new preset" },
-        { &presetManager.deleteButton, "Delete the selected user preset" },
+    const std::pair<juce::Component*, const char*> presetControls[] = {
+        { &presetBar.presetBox, "Select a preset from the list" },
+        { &presetBar.nextButton, "Load next preset" },
+        { &presetBar.previousButton, "Load previous preset" },
+        { &presetBar.saveButton, "Save current settings as a new preset" },
+        { &presetBar.deleteButton, "Delete the selected user preset" },
     };
-    for (auto [component, text] : presetBar)
+    for (auto [component, text] : presetControls)
         statusBar.describe (*component, text);
 
     // The window's own background carries no text; leaving it for a control brings the prompt back.
@@ -86,7 +86,7 @@ void VantorelEditorComponent::resized()
 {
     // The editor is the design space itself: every section takes its rectangle as declared.
     graph.setBounds (Layout::window.rect());
-    presetManager.setBounds (Layout::presetBar.rect());
+    presetBar.setBounds (Layout::presetBar.rect());
     titleStrip.setBounds (Layout::titleStripControls.rect());
     inputColumn.setBounds (Layout::inputColumn.rect());
     downwardPanel.setBounds (Layout::downwardKnobs.rect());
@@ -119,13 +119,13 @@ void VantorelEditorComponent::applyThemeColours()
     statusBar.applyThemeColours();
 
     const auto& lf = *lookAndFeel;
-    auto& list = presetManager.presetList;
+    auto& list = presetBar.presetBox;
     list.setColour (juce::ComboBox::textColourId, lf.primaryText());
     list.setColour (juce::ComboBox::backgroundColourId, lf.panel());
     list.setColour (juce::ComboBox::outlineColourId, lf.outline().withAlpha ((juce::uint8) 0x00));
     list.setColour (juce::ComboBox::arrowColourId, lf.primaryText());
     list.repaint();
-    presetManager.repaint();
+    presetBar.repaint();
 }
 
 //==============================================================================

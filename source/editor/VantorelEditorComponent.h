@@ -6,9 +6,9 @@
 #include "InputColumn.h"
 #include "KnobPanel.h"
 #include "OutputColumn.h"
+#include "PresetBar.h"
 #include "StatusBar.h"
 #include "TitleStrip.h"
-#include "presets/PresetManager.h"
 #include "processor/PluginProcessor.h"
 #include "visuals/VantorelLookAndFeel.h"
 
@@ -56,7 +56,7 @@ private:
     // Listens to the mouse over controls of every other section, so it outlives them too.
     StatusBar statusBar;
     GraphPanel graph;
-    PresetManager presetManager;
+    PresetBar presetBar;
     TitleStrip titleStrip;
     InputColumn inputColumn;
     KnobPanel downwardPanel, centrePanel, upwardPanel;

@@ -6,6 +6,7 @@
 // free-wheeling and enabled ports, then one control input port per parameter in table order.
 #include "parameters/ParameterTable.h"
 #include "presets/FactoryPresets.h"
+#include "presets/PresetLibrary.h"
 #include "processor/PluginProcessor.h"
 
 #include <cstdio>
@@ -219,7 +220,7 @@ std::string presetsTurtle (const std::vector<PresetEntry>& presets)
     for (const auto& preset : presets)
     {
         VantorelAudioProcessor processor;
-        FactoryPresets::apply (preset, processor.apvts);
+        PresetLibrary::apply (preset, processor.apvts);
         os << "<" << presetUri (preset.name) << ">\n"
               "\ta pset:Preset ;\n"
               "\tlv2:appliesTo <" << pluginUri << "> ;\n"
@@ -277,6 +278,8 @@ int main (int argc, char** argv)
     }
     const juce::ScopedJuceInitialiser_GUI juce;
     const std::string bundle = argv[1], binary = argv[2];
+    // The factory part of the preset list only: the bundle never carries the preset files of
+    // whoever builds it.
     const auto presets = FactoryPresets::embedded();
     if (presets.empty())
     {

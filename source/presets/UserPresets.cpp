@@ -3,6 +3,7 @@
 #include "processor/TreeDocument.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace UserPresets
 {
@@ -23,6 +24,24 @@ bool load (const juce::File& file, juce::AudioProcessorValueTreeState& apvts)
     if (! file.existsAsFile() || ! file.loadFileAsData (bytes))
         return false;
     return applyBytes (bytes.getData(), bytes.getSize(), apvts);
+}
+
+juce::ValueTree readValues (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    const auto xml = file.loadFileAsData (bytes) ? SafeXml::parse (bytes.getData(), bytes.getSize()) : nullptr;
+    if (xml == nullptr)
+        return {};
+
+    juce::ValueTree values ("Parameters");
+    for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
+    {
+        const auto id = param->getStringAttribute ("id");
+        const double value = param->getDoubleAttribute ("value", NAN);
+        if (id.isNotEmpty() && std::isfinite (value))
+            values.setProperty (id, value, nullptr);
+    }
+    return values;
 }
 
 juce::TemporaryFile temporaryFor (const juce::File& target)

@@ -25,6 +25,11 @@ bool applyBytes (const void* data, size_t size, juce::AudioProcessorValueTreeSta
 // Reads and applies a preset file; false when it is missing, unreadable or foreign.
 bool load (const juce::File& file, juce::AudioProcessorValueTreeState& apvts);
 
+// Reads a preset file's values without applying them: a "Parameters" tree of the PARAM children's
+// values that are finite numbers (parameter ID -> value in the parameter's unit, in the file's
+// order), whatever the document's root. An invalid tree when the file is missing or not XML.
+juce::ValueTree readValues (const juce::File& file);
+
 // Writes the tree's state as a preset file, creating its folder if needed. The document goes to
 // a temporary file beside the target that is then renamed over it, so a reader (another instance
 // of the plug-in) finds the old preset or the new one, never part of one.

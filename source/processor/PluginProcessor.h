@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EditorSize.h"
 #include "engine/DynamicsEngine.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -60,9 +61,9 @@ public:
 
     // Editor settings, saved with the state. Hosts may restore state on a thread of their own
     // while the editor reads these on the message thread.
-    std::atomic<int> editorWidth { 1000 };
-    std::atomic<int> editorHeight { 750 };
-    std::atomic<bool> darkTheme { false };
+    std::atomic<int> editorWidth { EditorSize::defaultWidth };
+    std::atomic<int> editorHeight { EditorSize::defaultHeight };
+    std::atomic<bool> darkTheme { EditorSize::defaultDarkTheme };
     juce::String currentPresetName; // message thread only
 
 private:

@@ -33,9 +33,9 @@ void VantorelAudioProcessor::setStateInformation (const void* data, int sizeInBy
 
     applyTreeDocument (*xml, apvts);
 
-    editorWidth = xml->getIntAttribute ("editorWidth", 800);
-    editorHeight = xml->getIntAttribute ("editorHeight", 600);
-    darkTheme = xml->getBoolAttribute ("darkTheme", true);
+    editorWidth = xml->getIntAttribute ("editorWidth", EditorSize::bareStateWidth);
+    editorHeight = xml->getIntAttribute ("editorHeight", EditorSize::bareStateHeight);
+    darkTheme = xml->getBoolAttribute ("darkTheme", EditorSize::bareStateDarkTheme);
 
     // Held instead of measured again: the parameters just restored asked for a new measurement,
     // and the saved correction is taken up after that request.

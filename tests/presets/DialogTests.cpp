@@ -17,7 +17,7 @@ TEST (Dialogs, TextEntryAboutBoxAndClosingWithTheEditor)
     EXPECT_EQ (input->getText().length(), 30) << "the 31st character is refused";
     EXPECT_TRUE ((bool) input->getProperties()["isAlertEditor"]);
     press ("Cancel");
-    EXPECT_FALSE (e.bar().getPresetsFolder().exists()) << "cancel saves nothing";
+    EXPECT_FALSE (e.bar().getLibrary().getFolder().exists()) << "cancel saves nothing";
 
     // The About box from the maker's mark; not from the graph.
     auto& graph = byId (ui, "waveformDisplay");

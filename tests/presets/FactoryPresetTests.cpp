@@ -1,4 +1,5 @@
 #include "presets/FactoryPresets.h"
+#include "presets/PresetLibrary.h"
 #include "presets/UserPresets.h"
 #include "support/PresetFixture.h"
 
@@ -57,8 +58,8 @@ TEST (FactoryPresetLibrary, BrokenOrForeignDocumentsGiveNothing)
 
 TEST (PresetNames, Sanitising)
 {
-    EXPECT_EQ (PresetManager::sanitisePresetName ("  Bass / Drums: live  "), "Bass _ Drums_ live");
-    EXPECT_EQ (PresetManager::sanitisePresetName (juce::String::repeatedString ("abcd", 10)), juce::String::repeatedString ("abcd", 10).substring (0, 30));
-    EXPECT_EQ (PresetManager::sanitisePresetName ("   "), "");
-    EXPECT_EQ (PresetManager::sanitisePresetName ("a*b?c\"d<e>f|g\\h"), "a_b_c_d_e_f_g_h");
+    EXPECT_EQ (PresetLibrary::sanitisePresetName ("  Bass / Drums: live  "), "Bass _ Drums_ live");
+    EXPECT_EQ (PresetLibrary::sanitisePresetName (juce::String::repeatedString ("abcd", 10)), juce::String::repeatedString ("abcd", 10).substring (0, 30));
+    EXPECT_EQ (PresetLibrary::sanitisePresetName ("   "), "");
+    EXPECT_EQ (PresetLibrary::sanitisePresetName ("a*b?c\"d<e>f|g\\h"), "a_b_c_d_e_f_g_h");
 }

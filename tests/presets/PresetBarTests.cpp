@@ -6,14 +6,14 @@ TEST (PresetBar, ListSelectionAndStepping)
 {
     EditorFixture e;
     auto& bar = e.bar();
-    EXPECT_EQ (bar.getEntries().size(), 8u);
-    EXPECT_EQ (bar.getCurrentIndex(), -1);
+    EXPECT_EQ (bar.getLibrary().getEntries().size(), 8u);
+    EXPECT_EQ (bar.getLibrary().getCurrentIndex(), -1);
     EXPECT_EQ (bar.presetBox.getText(), "Presets");
     EXPECT_EQ (bar.saveButton.getBounds(), juce::Rectangle<int> (25, 6, 70, 23));
     EXPECT_EQ (bar.deleteButton.getBounds(), juce::Rectangle<int> (485, 6, 70, 23));
 
     bar.nextButton.onClick();
-    EXPECT_EQ (bar.getCurrentIndex(), 0);
+    EXPECT_EQ (bar.getLibrary().getCurrentIndex(), 0);
     EXPECT_EQ (e.processor.currentPresetName, "Default Settings");
 
     EditorFixture other;
@@ -29,7 +29,7 @@ TEST (PresetBar, ListSelectionAndStepping)
     // A reopened editor shows the remembered preset without applying it again.
     setReal (other.processor, "MIX", 33.0f);
     other.wrapper.reset (dynamic_cast<ResizableWrapper*> (other.processor.createEditor()));
-    EXPECT_EQ (other.bar().getCurrentIndex(), 0);
+    EXPECT_EQ (other.bar().getLibrary().getCurrentIndex(), 0);
     EXPECT_EQ (other.bar().presetBox.getText(), "Default Settings");
     EXPECT_FLOAT_EQ (real (other.processor, "MIX"), 33.0f);
 }
@@ -45,7 +45,7 @@ TEST (PresetBar, SaveLoadOverwriteAndDelete)
     type ("  Bass / Drums: live  ");
     static_cast<juce::Component*> (openDialog())->keyPressed (juce::KeyPress (juce::KeyPress::returnKey)); // Return confirms
     pumpMessages();
-    const auto file = bar.getPresetsFolder().getChildFile ("Bass _ Drums_ live.xml");
+    const auto file = bar.getLibrary().getFolder().getChildFile ("Bass _ Drums_ live.xml");
     ASSERT_TRUE (file.existsAsFile());
     EXPECT_TRUE (names (bar).contains ("Bass _ Drums_ live"));
     EXPECT_EQ (e.processor.currentPresetName, "Bass _ Drums_ live");
@@ -73,7 +73,7 @@ TEST (PresetBar, SaveLoadOverwriteAndDelete)
     bar.savePreset ("Bass _ Drums_ live");
     press ("Yes");
     EXPECT_NEAR (juce::parseXML (file)->getChildByAttribute ("id", "TARGET")->getDoubleAttribute ("value"), -5.0, 1e-6);
-    EXPECT_EQ (bar.getPresetsFolder().findChildFiles (juce::File::findFiles, false, "*").size(), 1) << "no temporary file left";
+    EXPECT_EQ (bar.getLibrary().getFolder().findChildFiles (juce::File::findFiles, false, "*").size(), 1) << "no temporary file left";
 
     // Delete: "No" keeps it, "Yes" removes it.
     bar.deleteButton.onClick();
@@ -82,9 +82,9 @@ TEST (PresetBar, SaveLoadOverwriteAndDelete)
     bar.deleteButton.onClick();
     press ("Yes");
     EXPECT_FALSE (file.existsAsFile());
-    EXPECT_EQ (bar.getCurrentIndex(), -1);
+    EXPECT_EQ (bar.getLibrary().getCurrentIndex(), -1);
     EXPECT_EQ (e.processor.currentPresetName, "");
-    EXPECT_EQ (bar.getEntries().size(), 8u);
+    EXPECT_EQ (bar.getLibrary().getEntries().size(), 8u);
 }
 
 TEST (PresetBar, FactoryNameClashAndLongNames)
@@ -93,17 +93,17 @@ TEST (PresetBar, FactoryNameClashAndLongNames)
     auto& bar = e.bar();
     bar.savePreset ("Maximizer"); // no question: the file does not exist yet
     EXPECT_EQ (openDialog(), nullptr);
-    EXPECT_EQ (bar.getCurrentIndex(), 8) << "the user entry, matched by file";
+    EXPECT_EQ (bar.getLibrary().getCurrentIndex(), 8) << "the user entry, matched by file";
     EXPECT_EQ (names (bar).size(), 9);
 
     const auto longName = juce::String::repeatedString ("x", 40);
     bar.savePreset (longName);
-    EXPECT_TRUE (bar.getPresetsFolder().getChildFile (longName.substring (0, 30) + ".xml").existsAsFile());
+    EXPECT_TRUE (bar.getLibrary().getFolder().getChildFile (longName.substring (0, 30) + ".xml").existsAsFile());
 
     e.wrapper.reset (dynamic_cast<ResizableWrapper*> (e.processor.createEditor()));
     e.processor.currentPresetName = "Maximizer";
     e.bar().refreshPresetList();
-    EXPECT_EQ (e.bar().getCurrentIndex(), 1) << "by name the factory preset comes first";
+    EXPECT_EQ (e.bar().getLibrary().getCurrentIndex(), 1) << "by name the factory preset comes first";
 }
 
 TEST (PresetBar, ErrorsAreReported)
@@ -119,7 +119,7 @@ TEST (PresetBar, ErrorsAreReported)
     expectError ("Cannot delete factory preset!");
 
     // An unreadable user preset changes nothing and does not become the current preset.
-    const auto folder = bar.getPresetsFolder();
+    const auto folder = bar.getLibrary().getFolder();
     folder.createDirectory();
     folder.getChildFile ("Broken.xml").replaceWithText ("<not a preset");
     bar.refreshPresetList();
@@ -144,8 +144,8 @@ TEST (PresetBar, AFailedLoadLeavesTheBoxOnWhatIsLoaded)
     auto& bar = e.bar();
     setReal (e.processor, "TARGET", -21.0f);
     bar.savePreset ("Good");
-    const auto good = bar.getPresetsFolder().getChildFile ("Good.xml");
-    const auto broken = bar.getPresetsFolder().getChildFile ("Broken.xml");
+    const auto good = bar.getLibrary().getFolder().getChildFile ("Good.xml");
+    const auto broken = bar.getLibrary().getFolder().getChildFile ("Broken.xml");
 
     using Change = void (*) (const juce::File&);
     const std::pair<const char*, Change> breakages[] = {
@@ -153,11 +153,11 @@ TEST (PresetBar, AFailedLoadLeavesTheBoxOnWhatIsLoaded)
         { "foreign", [] (const juce::File& f) { f.replaceWithText ("<?xml version=\"1.0\"?>\r\n<Other/>\r\n"); } },
         { "deleted since listed", [] (const juce::File& f) { f.deleteFile(); } },
     };
-    using Choose = void (*) (PresetManager&, int index);
+    using Choose = void (*) (PresetBar&, int index);
     const std::pair<const char*, Choose> routes[] = {
-        { "chosen in the box", [] (PresetManager& b, int index) { b.presetBox.setSelectedItemIndex (index, juce::sendNotificationSync); } },
+        { "chosen in the box", [] (PresetBar& b, int index) { b.presetBox.setSelectedItemIndex (index, juce::sendNotificationSync); } },
         // "<" from Good, and from nothing (to the second-to-last entry), lands on Broken, listed just before Good.
-        { "stepped to", [] (PresetManager& b, int) { b.previousButton.onClick(); } },
+        { "stepped to", [] (PresetBar& b, int) { b.previousButton.onClick(); } },
     };
     for (auto [breakage, breakIt] : breakages)
         for (auto [route, choose] : routes)
@@ -175,7 +175,7 @@ TEST (PresetBar, AFailedLoadLeavesTheBoxOnWhatIsLoaded)
                 choose (bar, index);
                 expectError ("Could not load preset!");
                 EXPECT_EQ (bar.presetBox.getText(), loaded.isEmpty() ? "Presets" : loaded) << where;
-                EXPECT_EQ (bar.getCurrentIndex(), names (bar).indexOf (loaded)) << where;
+                EXPECT_EQ (bar.getLibrary().getCurrentIndex(), names (bar).indexOf (loaded)) << where;
                 EXPECT_EQ (e.processor.currentPresetName, loaded) << where;
                 EXPECT_FLOAT_EQ (real (e.processor, "TARGET"), -7.0f) << where;
                 EXPECT_EQ (names (bar).contains ("Broken"), broken.existsAsFile()) << where << ": the list follows the folder";
@@ -188,7 +188,7 @@ TEST (PresetBar, SteppingGoesPastAPresetThatCannotBeLoaded)
     auto& bar = e.bar();
     for (auto* name : { "A", "B", "C" })
         bar.savePreset (name);
-    bar.getPresetsFolder().getChildFile ("B.xml").replaceWithText ("<VantorelBandsParams><PARAM id=");
+    bar.getLibrary().getFolder().getChildFile ("B.xml").replaceWithText ("<VantorelBandsParams><PARAM id=");
     bar.refreshPresetList();
 
     bar.selectPreset (names (bar).indexOf ("A"));
@@ -210,7 +210,7 @@ TEST (PresetBar, UserPresetsAreListedByName)
 {
     EditorFixture e;
     auto& bar = e.bar();
-    const auto folder = bar.getPresetsFolder();
+    const auto folder = bar.getLibrary().getFolder();
     bar.savePreset ("Seed");
     const auto document = folder.getChildFile ("Seed.xml").loadFileAsString();
     folder.getChildFile ("Seed.xml").deleteFile();
@@ -233,7 +233,7 @@ TEST (PresetBar, SavingOverAPresetAnotherInstanceHasOpen)
     EditorFixture first, second; // two instances of the plug-in, one preset folder
     setReal (first.processor, "TARGET", -21.0f);
     first.bar().savePreset ("Shared");
-    const auto file = first.bar().getPresetsFolder().getChildFile ("Shared.xml");
+    const auto file = first.bar().getLibrary().getFolder().getChildFile ("Shared.xml");
     second.bar().refreshPresetList();
     second.bar().selectPreset (names (second.bar()).indexOf ("Shared"));
     EXPECT_FLOAT_EQ (real (second.processor, "TARGET"), -21.0f);

@@ -3,6 +3,7 @@
 // What the preset bar and dialog tests share: an editor on a processor, the dialog in front,
 // pressing its buttons and typing into it, clicks delivered through the window's peer.
 #include "editor/ResizableWrapper.h"
+#include "presets/UserPresets.h"
 #include "support/ComponentLookup.h"
 #include "support/MessageLoop.h"
 #include "support/ProcessorFixture.h"
@@ -47,29 +48,29 @@ struct EditorFixture
     VantorelAudioProcessor processor;
     std::unique_ptr<ResizableWrapper> wrapper { dynamic_cast<ResizableWrapper*> (processor.createEditor()) };
     VantorelEditorComponent& ui() { return wrapper->getEditorComponent(); }
-    PresetManager& bar() { return byId<PresetManager> (ui(), "presetManager"); }
+    PresetBar& bar() { return byId<PresetBar> (ui(), "presetBar"); }
 
     ~EditorFixture()
     {
         wrapper.reset();
         pumpMessages();
-        PresetManager probe (processor.apvts, processor, "Presets");
-        probe.getPresetsFolder().deleteRecursively();
+        UserPresets::folder().deleteRecursively();
     }
 };
 
-inline juce::StringArray names (const PresetManager& bar)
+// The names of the entries the bar lists (all of them, or the user's).
+inline juce::StringArray names (const PresetBar& bar)
 {
     juce::StringArray result;
-    for (const auto& e : bar.getEntries())
+    for (const auto& e : bar.getLibrary().getEntries())
         result.add (e.name);
     return result;
 }
 
-inline juce::StringArray userNames (const PresetManager& bar)
+inline juce::StringArray userNames (const PresetBar& bar)
 {
     juce::StringArray result;
-    for (const auto& e : bar.getEntries())
+    for (const auto& e : bar.getLibrary().getEntries())
         if (e.kind == PresetEntry::Kind::user)
             result.add (e.name);
     return result;

@@ -1,51 +1,33 @@
 #include "PresetLookup.h"
-#include "presets/FactoryPresets.h"
+#include "presets/PresetLibrary.h"
 #include "presets/UserPresets.h"
-#include "processor/SafeXml.h"
 
-#include <cmath>
+#include <algorithm>
 
 namespace PresetLookup
 {
 bool find (const juce::String& name, Found& found, juce::String& error)
 {
-    juce::StringArray names;
-    for (const auto& preset : FactoryPresets::embedded())
+    const auto entries = PresetLibrary::list (UserPresets::folder());
+    const auto match = std::find_if (entries.begin(), entries.end(),
+                                     [wanted = name.trim()] (const PresetEntry& entry) { return entry.name.equalsIgnoreCase (wanted); });
+    if (match == entries.end())
     {
-        names.add (preset.name);
-        if (preset.name.equalsIgnoreCase (name.trim()))
-        {
-            for (int i = 0; i < preset.parameters.getNumProperties(); ++i)
-            {
-                const auto id = preset.parameters.getPropertyName (i);
-                found.values.set (id.toString(), preset.parameters.getProperty (id).toString());
-            }
-            found.origin = "factory";
-            return true;
-        }
+        juce::StringArray names;
+        for (const auto& entry : entries)
+            names.add (entry.name);
+        return error = "no preset called '" + name + "'; there are: " + names.joinIntoString (", "), false;
     }
 
-    for (const auto& file : UserPresets::list (UserPresets::folder()))
+    const auto values = PresetLibrary::valuesOf (*match);
+    if (! values.isValid())
+        return error = match->file.getFullPathName() + ": not a readable preset file", false;
+    for (int i = 0; i < values.getNumProperties(); ++i)
     {
-        names.add (file.getFileNameWithoutExtension());
-        if (! file.getFileNameWithoutExtension().equalsIgnoreCase (name.trim()))
-            continue;
-        juce::MemoryBlock bytes;
-        auto xml = file.loadFileAsData (bytes) ? SafeXml::parse (bytes.getData(), bytes.getSize()) : nullptr;
-        if (xml == nullptr)
-            return error = file.getFullPathName() + ": not a readable preset file", false;
-        // A saved state: PARAM children with an id and a value (values that are not finite
-        // numbers are left out, as the editor leaves them).
-        for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
-        {
-            const auto id = param->getStringAttribute ("id");
-            const double value = param->getDoubleAttribute ("value", NAN);
-            if (id.isNotEmpty() && std::isfinite (value))
-                found.values.set (id, juce::String (value));
-        }
-        found.origin = file.getFullPathName();
-        return true;
+        const auto id = values.getPropertyName (i);
+        found.values.set (id.toString(), juce::String (static_cast<double> (values.getProperty (id))));
     }
-    return error = "no preset called '" + name + "'; there are: " + names.joinIntoString (", "), false;
+    found.origin = match->kind == PresetEntry::Kind::factory ? juce::String ("factory") : match->file.getFullPathName();
+    return true;
 }
 } // namespace PresetLookup

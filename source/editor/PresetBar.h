@@ -1,0 +1,41 @@
+#pragma once
+
+#include "presets/PresetLibrary.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// The preset bar: Save, "<", the preset box, ">" and Delete over the preset library. Names and
+// confirmations are asked for, and the library's errors shown, in the editor's dialogs.
+class PresetBar : public juce::Component
+{
+public:
+    PresetBar (juce::AudioProcessorValueTreeState& tree, juce::String& currentPresetName, const juce::File& folder);
+
+    void resized() override;
+
+    // Lists the presets again and shows the one loaded last.
+    void refreshPresetList();
+    void selectPreset (int index);
+    // Saves under a typed name, asking first when that replaces a preset file.
+    void savePreset (const juce::String& typedName);
+    // Asks, then deletes the selected user preset.
+    void deleteSelectedPreset();
+
+    const PresetLibrary& getLibrary() const noexcept { return library; }
+
+    juce::ComboBox presetBox;
+    juce::TextButton saveButton { "Save" }, previousButton { "<" }, nextButton { ">" }, deleteButton { "Delete" };
+
+private:
+    void askForNameAndSave();
+    void writePreset (const juce::File& file);
+    void showList();
+    void showSelection();
+    // Shows the library's selection after an action, and the action's error if it failed.
+    void showOutcome (const juce::Result& result);
+    void reportError (const juce::String& message);
+
+    PresetLibrary library;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (PresetBar)
+};
