@@ -157,6 +157,21 @@ void LevelDetector::processLoud (float* x, int n) noexcept
     closeWindow (w);
 }
 
+// Both windows over their inputs (the side-chains themselves, or their K-weighted copies), side
+// by side; the levels go to xa and xb.
+template <typename Sample>
+void LevelDetector::windowPair (LevelDetector& a, const Sample* ya, float* xa, LevelDetector& b, const Sample* yb, float* xb, int n) noexcept
+{
+    auto wa = a.openWindow(), wb = b.openWindow();
+    for (int i = 0; i < n; ++i)
+    {
+        xa[i] = wa.next (ya[i]);
+        xb[i] = wb.next (yb[i]);
+    }
+    a.closeWindow (wa);
+    b.closeWindow (wb);
+}
+
 void LevelDetector::processPair (LevelDetector& a, float* xa, LevelDetector& b, float* xb, int n) noexcept
 {
     if (a.mode != b.mode || a.history.getNumSamples() == 0 || b.history.getNumSamples() == 0)
@@ -185,14 +200,7 @@ void LevelDetector::processPair (LevelDetector& a, float* xa, LevelDetector& b, 
 
     if (a.mode == rms)
     {
-        auto wa = a.openWindow(), wb = b.openWindow();
-        for (int i = 0; i < n; ++i)
-        {
-            xa[i] = wa.next (xa[i]);
-            xb[i] = wb.next (xb[i]);
-        }
-        a.closeWindow (wa);
-        b.closeWindow (wb);
+        windowPair (a, xa, xa, b, xb, xb, n);
         return;
     }
 
@@ -200,15 +208,6 @@ void LevelDetector::processPair (LevelDetector& a, float* xa, LevelDetector& b, 
     {
         n = juce::jmin (n, a.scratch.getNumSamples(), b.scratch.getNumSamples());
         kWeightPair (a, xa, b, xb, n);
-        const double* ya = a.scratch.getReadPointer (0);
-        const double* yb = b.scratch.getReadPointer (0);
-        auto wa = a.openWindow(), wb = b.openWindow();
-        for (int i = 0; i < n; ++i)
-        {
-            xa[i] = wa.next (ya[i]);
-            xb[i] = wb.next (yb[i]);
-        }
-        a.closeWindow (wa);
-        b.closeWindow (wb);
+        windowPair (a, a.scratch.getReadPointer (0), xa, b, b.scratch.getReadPointer (0), xb, n);
     }
 }

@@ -44,6 +44,8 @@ private:
     void processPeak (float* x, int n) noexcept;
     void processLoud (float* x, int n) noexcept;
     void kWeight (const float* x, int n) noexcept;
+    template <typename Sample>
+    static void windowPair (LevelDetector& a, const Sample* ya, float* xa, LevelDetector& b, const Sample* yb, float* xb, int n) noexcept;
     static void kWeightPair (LevelDetector& a, const float* xa, LevelDetector& b, const float* xb, int n) noexcept;
 
     // The sliding window's state, held in registers while a block runs.
