@@ -23,6 +23,6 @@ void Bar::place (Layout::Box section)
     valueLabel.setBounds (Layout::within (section, settings.valueArea));
 }
 
-void Bar::applyThemeColours() { valueLabel.setColour (juce::Label::textColourId, lf.primaryText()); }
+void Bar::applyThemeColours() { valueLabel.setColour (juce::Label::textColourId, lf.palette().text); }
 
 void Bar::showValue() { valueLabel.setText (settings.valueText (currentValue (tree, settings.parameterId)), juce::dontSendNotification); }

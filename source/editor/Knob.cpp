@@ -8,7 +8,7 @@ Knob::Knob (juce::Component& section, juce::AudioProcessorValueTreeState& tree, 
     slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, settings.textBoxWidth, 20);
     slider.setTextValueSuffix (settings.suffix);
     slider.setNumDecimalPlacesToDisplay (1);
-    slider.setColour (juce::Slider::textBoxTextColourId, lf.accent);
+    slider.setColour (juce::Slider::textBoxTextColourId, lf.palette().accent);
     slider.setColour (juce::Slider::textBoxBackgroundColourId, juce::Colours::transparentBlack);
     slider.setComponentID (juce::String (settings.id) + "Slider");
     if (settings.name != nullptr)
@@ -33,6 +33,6 @@ void Knob::place (Layout::Box section)
 
 void Knob::applyThemeColours()
 {
-    title.setColour (juce::Label::textColourId, lf.secondaryText());
-    slider.setColour (juce::Slider::textBoxOutlineColourId, lf.primaryText().withAlpha ((juce::uint8) 0x4c));
+    title.setColour (juce::Label::textColourId, lf.palette().secondaryText);
+    slider.setColour (juce::Slider::textBoxOutlineColourId, lf.palette().text.withAlpha ((juce::uint8) 0x4c));
 }

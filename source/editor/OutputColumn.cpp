@@ -56,7 +56,7 @@ void OutputColumn::applyThemeColours()
 {
     makeup.applyThemeColours();
     meters.applyThemeColours();
-    autoGainValueLabel.setColour (juce::Label::textColourId, lf.primaryText());
+    autoGainValueLabel.setColour (juce::Label::textColourId, lf.palette().text);
     floor.applyThemeColours();
 }
 

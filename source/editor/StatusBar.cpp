@@ -13,7 +13,7 @@ StatusBar::StatusBar (const VantorelLookAndFeel& palette) : lf (palette)
     describe (*this, "Status bar that shows information about controls");
 }
 
-void StatusBar::applyThemeColours() { setColour (juce::Label::textColourId, lf.accent.withAlpha ((juce::uint8) 0xd9)); }
+void StatusBar::applyThemeColours() { setColour (juce::Label::textColourId, lf.palette().accent.withAlpha ((juce::uint8) 0xd9)); }
 
 void StatusBar::describe (juce::Component& component, const juce::String& text)
 {

@@ -88,8 +88,8 @@ void TitleStrip::resized()
 void TitleStrip::applyThemeColours()
 {
     for (auto* choice : { &mode, &clip, &oversampling })
-        choice->caption.setColour (juce::Label::textColourId, lf.secondaryText());
-    luLabel.setColour (juce::Label::textColourId, lf.primaryText());
+        choice->caption.setColour (juce::Label::textColourId, lf.palette().secondaryText);
+    luLabel.setColour (juce::Label::textColourId, lf.palette().text);
 }
 
 void TitleStrip::showReadings (const MeterFeed::Reading& reading, float loudness)
@@ -100,7 +100,7 @@ void TitleStrip::showReadings (const MeterFeed::Reading& reading, float loudness
     formatReadout (giLabel, giHold, ReadoutMode::amount, "GI: ", lf);
 
     luLabel.setText ("LU: " + juce::String (loudness, 1), juce::dontSendNotification);
-    luLabel.setColour (juce::Label::textColourId, loudness > -11.0f ? lf.warning : loudness > -14.0f ? lf.caution : lf.secondaryText());
+    luLabel.setColour (juce::Label::textColourId, loudness > -11.0f ? lf.palette().warning : loudness > -14.0f ? lf.palette().caution : lf.palette().secondaryText);
 }
 
 HelpTexts TitleStrip::help()

@@ -129,9 +129,9 @@ TEST (Editor, Readouts)
     using M = ReadoutMode;
     juce::Label l;
     const std::tuple<float, M, const char*, const char*, juce::Colour> cases[] = {
-        { 0.3f, M::level, "", "+0.3", lf.warning }, { -80.0f, M::level, "", "-inf", lf.primaryText() },
-        { -12.25f, M::level, "", "-12.2", lf.primaryText() }, { 7.0f, M::amount, "GR: ", "GR: 7.0", lf.caution },
-        { 9.5f, M::amount, "GR: ", "GR: 9.5", lf.warning }, { 0.05f, M::amount, "GI: ", "GI: 0.0", lf.primaryText() },
+        { 0.3f, M::level, "", "+0.3", lf.palette().warning }, { -80.0f, M::level, "", "-inf", lf.palette().text },
+        { -12.25f, M::level, "", "-12.2", lf.palette().text }, { 7.0f, M::amount, "GR: ", "GR: 7.0", lf.palette().caution },
+        { 9.5f, M::amount, "GR: ", "GR: 9.5", lf.palette().warning }, { 0.05f, M::amount, "GI: ", "GI: 0.0", lf.palette().text },
     };
     for (auto [value, mode, prefix, text, colour] : cases)
     {
@@ -188,7 +188,7 @@ TEST (Editor, ThemeSwitchAndSnapshots)
 
     auto light = snapshot (ui);
     keep (light, "editor-light-1000x750");
-    EXPECT_EQ (rgbAt (light, 500, 745), lf.lightBackground.getARGB() & 0xffffffu) << "window background";
+    EXPECT_EQ (rgbAt (light, 500, 745), Palette::light().background.getARGB() & 0xffffffu) << "window background";
     EXPECT_EQ (light.getPixelAt (280, 730).getARGB(), 0xff171717u) << "status bar pill";
     EXPECT_EQ (rgbAt (light, 147, 500), 0x1a1a1au) << "empty meter";
 
@@ -198,7 +198,7 @@ TEST (Editor, ThemeSwitchAndSnapshots)
     EXPECT_TRUE (e.processor.darkTheme);
     auto dark = snapshot (ui);
     keep (dark, "editor-dark-1000x750");
-    EXPECT_EQ (rgbAt (dark, 500, 745), lf.darkBackground.getARGB() & 0xffffffu);
+    EXPECT_EQ (rgbAt (dark, 500, 745), Palette::dark().background.getARGB() & 0xffffffu);
     EXPECT_EQ (dark.getPixelAt (280, 730).getARGB(), 0xff171717u);
 
     // The saved state holds the theme; a reopened editor comes back dark.
@@ -225,7 +225,7 @@ TEST (Editor, KnobArcShowsTheAccent)
     auto image = snapshot (e.ui());
     // The target knob's arc runs from its start angle (lower left) towards its value.
     const auto knob = boundsInEditor (e.ui(), e.slider ("targetSlider"));
-    const auto accent = e.lookAndFeel().accentBright;
+    const auto accent = e.lookAndFeel().palette().accentBright;
     bool found = false;
     for (int x = knob.getX(); x < knob.getX() + 30 && ! found; ++x)
         for (int y = knob.getY() + 40; y < knob.getBottom() - 20 && ! found; ++y)

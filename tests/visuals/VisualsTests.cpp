@@ -29,21 +29,26 @@ juce::uint32 rgb (juce::Colour c) { return c.getARGB() & 0x00ffffffu; }
 
 TEST (LookAndFeelPalette, DerivedColoursAreExact)
 {
-    VantorelLookAndFeel lf;
+    const auto& light = Palette::light();
+    const auto& dark = Palette::dark();
     const std::pair<juce::Colour, juce::uint32> cases[] = {
-        { lf.displayGridLight, 0xffd7d8d8 },   { lf.displayThresholdLight, 0xff9e9e9e }, { lf.displayTextLight, 0xff4c4e4e },
-        { lf.inputLineLight, 0x4c2a2d2e },     { lf.inputFillLight, 0x4ccfd3d6 },        { lf.displayGridDark, 0xff48494a },
-        { lf.displayTextDark, 0xffc1bfbe },    { lf.inputLineDark, 0x66d5d2d1 },         { lf.inputFillDark, 0x66302c29 },
-        { lf.accent, 0xff00bfff },             { lf.downwardAccent, 0xffaa55ff },        { lf.upwardAccent, 0xff55ffaa },
+        { light.graphGrid, 0xffd7d8d8 },    { light.graphThreshold, 0xff9e9e9e }, { light.graphText, 0xff4c4e4e },
+        { light.inputLine, 0x4c2a2d2e },    { light.inputFill, 0x4ccfd3d6 },      { dark.graphGrid, 0xff48494a },
+        { dark.graphText, 0xffc1bfbe },     { dark.inputLine, 0x66d5d2d1 },       { dark.inputFill, 0x66302c29 },
+        { light.accent, 0xff00bfff },       { light.downwardAccent, 0xffaa55ff }, { light.upwardAccent, 0xff55ffaa },
+        { dark.accent, 0xff00bfff },        { dark.downwardAccent, 0xffaa55ff },  { dark.upwardAccent, 0xff55ffaa },
+        { light.meterEmpty, 0xff1a1a1a },   { dark.meterEmpty, 0xff1a1a1a },      { light.upwardInPictures, 0xff2bc98a },
     };
     for (auto [colour, expected] : cases)
         EXPECT_EQ (colour.getARGB(), expected) << std::hex << expected;
 
+    VantorelLookAndFeel lf;
     EXPECT_FALSE (lf.darkTheme);
-    EXPECT_EQ (lf.panel(), lf.lightPanel);
+    EXPECT_EQ (&lf.palette(), &light);
     lf.darkTheme = true;
-    EXPECT_EQ (lf.panel(), lf.darkPanel);
-    EXPECT_EQ (lf.primaryText(), lf.darkPrimaryText);
+    EXPECT_EQ (&lf.palette(), &dark);
+    EXPECT_NE (light.panel, dark.panel);
+    EXPECT_NE (light.text, dark.text);
 }
 
 TEST (LookAndFeelPalette, TypefaceAndFonts)
@@ -73,9 +78,9 @@ TEST (LookAndFeelPalette, ControlsStandOutFromWhatTheySitOn)
         juce::Colour (*around) (const VantorelLookAndFeel&);
     };
     const Case cases[] = {
-        { "knob pointer on the knob", false, [] (const VantorelLookAndFeel& l) { return l.knobPointer(); }, [] (const VantorelLookAndFeel& l) { return l.panel(); } },
-        { "knob pointer on the knob", true, [] (const VantorelLookAndFeel& l) { return l.knobPointer(); }, [] (const VantorelLookAndFeel& l) { return l.panel(); } },
-        { "text field in a dialog", false, [] (const VantorelLookAndFeel& l) { return l.dialogTextFieldFill(); }, [] (const VantorelLookAndFeel& l) { return l.windowBackground(); } },
+        { "knob pointer on the knob", false, [] (const VantorelLookAndFeel& l) { return l.knobPointer(); }, [] (const VantorelLookAndFeel& l) { return l.palette().panel; } },
+        { "knob pointer on the knob", true, [] (const VantorelLookAndFeel& l) { return l.knobPointer(); }, [] (const VantorelLookAndFeel& l) { return l.palette().panel; } },
+        { "text field in a dialog", false, [] (const VantorelLookAndFeel& l) { return l.dialogTextFieldFill(); }, [] (const VantorelLookAndFeel& l) { return l.palette().background; } },
     };
     for (const auto& c : cases)
     {
@@ -105,7 +110,7 @@ TEST (LookAndFeelDrawing, KnobPointerStandsOutInBothThemes)
 TEST (LookAndFeelDrawing, KnobArcColourFollowsTheName)
 {
     VantorelLookAndFeel lf;
-    for (auto [name, expected] : { std::pair { "downRatio", lf.downwardAccent }, { "upwKnee", lf.upwardAccent }, { "attack", lf.accentBright } })
+    for (auto [name, expected] : { std::pair { "downRatio", lf.palette().downwardAccent }, { "upwKnee", lf.palette().upwardAccent }, { "attack", lf.palette().accentBright } })
     {
         juce::Slider knob (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox);
         knob.setName (name);
@@ -177,17 +182,18 @@ TEST (VUMeterTest, PaintedColours)
 
     meter.levelDisplay = meter.peakDisplay = 0.0f;
     image = render (meter, 10, 156);
-    EXPECT_EQ (rgbAt (image, 5, 100), rgb (lf.accent)) << "body up to 0 dB";
+    EXPECT_EQ (rgbAt (image, 5, 100), rgb (lf.palette().accent)) << "body up to 0 dB";
     EXPECT_EQ (rgbAt (image, 5, 5), 0x1a1a1au) << "no red at exactly 0 dB";
 
     meter.levelDisplay = 6.0f;
     meter.peakDisplay = 6.0f;
     image = render (meter, 10, 156);
-    EXPECT_EQ (rgbAt (image, 5, 5), rgb (lf.warning)) << "red above 0 dB";
+    EXPECT_EQ (rgbAt (image, 5, 5), rgb (lf.palette().warning)) << "red above 0 dB";
     meter.setLookAndFeel (nullptr);
 
     image = render (meter, 10, 156);
-    EXPECT_EQ (rgbAt (image, 5, 100), 0x39ff14u) << "fallback colours under another look-and-feel";
+    EXPECT_EQ (rgbAt (image, 5, 100), rgb (Palette::dark().accent)) << "the dark palette under another look-and-feel";
+    EXPECT_EQ (rgbAt (image, 5, 5), rgb (Palette::dark().warning));
 }
 
 TEST (WaveformDisplayTest, ViewRules)
@@ -254,17 +260,17 @@ TEST (WaveformDisplayTest, PaintsThemeAndFallbackBackgrounds)
     EXPECT_NEAR (y, 300.0f * 9.0f / 43.0f, 1e-3f);
 
     auto image = render (d, 400, 300);
-    EXPECT_EQ (rgbAt (image, 200, 290), 0x1a1a1au) << "fallback background";
+    EXPECT_EQ (rgbAt (image, 200, 290), 0x1a1a1au) << "the dark palette under another look-and-feel";
 
     d.setLookAndFeel (&lf);
     image = render (d, 400, 300);
-    EXPECT_EQ (rgbAt (image, 200, 250), rgb (lf.displayBackgroundLight));
+    EXPECT_EQ (rgbAt (image, 200, 250), rgb (Palette::light().graphBackground));
     lf.darkTheme = true;
     std::fill (d.gainReductionHistory.begin(), d.gainReductionHistory.end(), 6.0f);
     image = render (d, 400, 300);
-    EXPECT_EQ (rgbAt (image, 200, 290), rgb (lf.displayBackgroundDark));
+    EXPECT_EQ (rgbAt (image, 200, 290), rgb (Palette::dark().graphBackground));
     // 6 dB of reduction hangs from 0 dB down to -6 dB: the area between is tinted.
     const int mid = juce::roundToInt ((d.yOf (0.0f, 300.0f) + d.yOf (-6.0f, 300.0f)) / 2.0f);
-    EXPECT_NE (rgbAt (image, 200, mid), rgb (lf.displayBackgroundDark));
+    EXPECT_NE (rgbAt (image, 200, mid), rgb (Palette::dark().graphBackground));
     d.setLookAndFeel (nullptr);
 }
