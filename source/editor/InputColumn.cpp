@@ -3,7 +3,7 @@
 
 namespace
 {
-const Knob::Settings inputKnob { ParamIDs::input, "input", "input", "INPUT", " dB", 75, Layout::inputKnob, Layout::inputTitle,
+const Knob::Settings inputKnob { ParamIDs::input, "input", ControlRole::plain, "INPUT", " dB", 75, Layout::inputKnob, Layout::inputTitle,
                              "Adjusts the level before processing" };
 
 const MeterPair::Settings inputMeters { "input", "IN", Layout::inputMeters, Layout::inCaption, Layout::inputMeterL, Layout::inputMeterR,

@@ -11,8 +11,7 @@ Knob::Knob (juce::Component& section, juce::AudioProcessorValueTreeState& tree, 
     slider.setColour (juce::Slider::textBoxTextColourId, lf.palette().accent);
     slider.setColour (juce::Slider::textBoxBackgroundColourId, juce::Colours::transparentBlack);
     slider.setComponentID (juce::String (settings.id) + "Slider");
-    if (settings.name != nullptr)
-        slider.setName (settings.name);
+    setRole (slider, settings.role);
 
     title.setText (settings.title, juce::dontSendNotification);
     title.setFont (plainFont (16.0f));

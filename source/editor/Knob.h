@@ -17,7 +17,7 @@ public:
     {
         const char* parameterId;
         const char* id;    // component IDs id + "Slider" and id + "Title"
-        const char* name;  // the look-and-feel takes a panel's accent from it; may be null
+        ControlRole role;  // the downward and upward stages' knobs take their colours
         const char* title;
         const char* suffix;
         int textBoxWidth;

@@ -4,7 +4,7 @@
 
 namespace
 {
-const Knob::Settings makeupKnob { ParamIDs::makeup, "makeup", "output", "MAKEUP", " dB", 75, Layout::makeupKnob, Layout::makeupTitle,
+const Knob::Settings makeupKnob { ParamIDs::makeup, "makeup", ControlRole::plain, "MAKEUP", " dB", 75, Layout::makeupKnob, Layout::makeupTitle,
                               "Adjusts the level after processing" };
 
 const MeterPair::Settings outputMeters { "output", "OUT", Layout::outputMeters, Layout::outCaption, Layout::outputMeterL,
@@ -29,7 +29,7 @@ OutputColumn::OutputColumn (juce::AudioProcessorValueTreeState& t, const Vantore
 
     autoButton.setButtonText ("AUTO");
     autoButton.setClickingTogglesState (true);
-    autoButton.setName ("AUTO");
+    setRole (autoButton, ControlRole::autoGain);
     autoButton.setComponentID ("autoButton");
     addAndMakeVisible (autoButton);
 

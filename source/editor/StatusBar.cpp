@@ -3,8 +3,7 @@
 StatusBar::StatusBar (const VantorelLookAndFeel& palette) : lf (palette)
 {
     setFont (lf.uiFont (14.0f));
-    // The look-and-feel draws a label of this name as a value box.
-    setName ("StatusBar");
+    setRole (*this, ControlRole::valueBox);
     setComponentID ("statusBar");
     setJustificationType (juce::Justification::centred);
     setColour (juce::Label::backgroundColourId, juce::Colours::transparentBlack);

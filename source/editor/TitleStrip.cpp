@@ -15,7 +15,7 @@ TitleStrip::Choice::Choice (TitleStrip& strip, const char* id, const char* capti
     strip.addAndMakeVisible (caption);
 
     button.setClickingTogglesState (false);
-    button.setName ("value");
+    setRole (button, ControlRole::choice);
     button.setComponentID (juce::String (id) + "Button");
     button.onClick = [this] { step(); };
     strip.addAndMakeVisible (button);
@@ -60,7 +60,7 @@ TitleStrip::TitleStrip (juce::AudioProcessorValueTreeState& t, const VantorelLoo
 
     bypassButton.setButtonText ("BYPASS");
     bypassButton.setClickingTogglesState (true);
-    bypassButton.setName ("BYPASS");
+    setRole (bypassButton, ControlRole::bypass);
     bypassButton.setComponentID ("bypassButton");
     addAndMakeVisible (bypassButton);
     bypassAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (tree, ParamIDs::bypass, bypassButton);

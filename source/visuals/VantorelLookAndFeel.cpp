@@ -42,11 +42,11 @@ juce::Font VantorelLookAndFeel::uiFont (float height, bool bold) const
     return bold ? font.boldened() : font;
 }
 
-juce::Colour VantorelLookAndFeel::accentForName (const juce::String& name, juce::Colour otherwise) const
+juce::Colour VantorelLookAndFeel::accentFor (ControlRole role, juce::Colour otherwise) const
 {
-    if (name.contains ("down"))
+    if (role == ControlRole::downward)
         return palette().downwardAccent;
-    if (name.contains ("upw"))
+    if (role == ControlRole::upward)
         return palette().upwardAccent;
     return otherwise;
 }
@@ -60,18 +60,19 @@ void VantorelLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button&
     const float h = hover ? 0.08f : 0.0f;
     const auto bounds = scaledAboutCentre (button.getLocalBounds().toFloat().reduced (1.0f), s);
 
-    if (button.getName() == "theme")
+    const auto role = roleOf (button);
+    if (role == ControlRole::themeSwitch)
     {
         drawThemeSwitch (g, bounds, h);
         return;
     }
 
     juce::Colour fill;
-    if (button.getButtonText() == "AUTO")
+    if (role == ControlRole::autoGain)
         fill = (button.getToggleState() ? palette().caution : palette().panel).brighter (h);
-    else if (button.getName() == "BYPASS")
+    else if (role == ControlRole::bypass)
         fill = (button.getToggleState() ? palette().warning : palette().panel).brighter (h);
-    else if (button.getName().contains ("value"))
+    else if (role == ControlRole::choice)
         return;
     else
         fill = palette().panel;
@@ -127,22 +128,23 @@ void VantorelLookAndFeel::drawThemeSwitch (juce::Graphics& g, juce::Rectangle<fl
 
 juce::Font VantorelLookAndFeel::getTextButtonFont (juce::TextButton& button, int buttonHeight)
 {
-    return uiFont ((button.getName() == "value" ? 0.95f : 0.6f) * (float) buttonHeight);
+    return uiFont ((roleOf (button) == ControlRole::choice ? 0.95f : 0.6f) * (float) buttonHeight);
 }
 
 void VantorelLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
 {
     const auto text = button.getButtonText();
+    const auto role = roleOf (button);
     const int w = button.getWidth(), h = button.getHeight();
     const juce::Rectangle<int> inner (4, 4, juce::jmax (0, w - 8), juce::jmax (0, h - 8));
 
-    if (text == "AUTO" || text == "BYPASS")
+    if (role == ControlRole::autoGain || role == ControlRole::bypass)
     {
         g.setFont (uiFont (18.0f));
         g.setColour (button.getToggleState() ? palette().litSwitchText : palette().text);
         g.drawText (text, inner, juce::Justification::centred, true);
     }
-    else if (button.getName().contains ("value"))
+    else if (role == ControlRole::choice)
     {
         g.setFont (uiFont (18.0f));
         g.setColour (palette().accent);
@@ -301,7 +303,8 @@ void VantorelLookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label
 void VantorelLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
 {
     const auto* parent = label.getParentComponent();
-    const bool valueBox = dynamic_cast<const juce::Slider*> (parent) != nullptr || label.getName() == "StatusBar";
+    // A slider's own text box, or a label given the role.
+    const bool valueBox = dynamic_cast<const juce::Slider*> (parent) != nullptr || roleOf (label) == ControlRole::valueBox;
     const int w = label.getWidth(), h = label.getHeight();
     const auto font = uiFont (label.getFont().getHeight());
 
@@ -321,7 +324,7 @@ void VantorelLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
     if (label.isBeingEdited())
         return;
     g.setFont (font);
-    g.setColour (parent != nullptr ? accentForName (parent->getName(), palette().accent) : palette().accent);
+    g.setColour (parent != nullptr ? accentFor (roleOf (*parent), palette().accent) : palette().accent);
     g.drawFittedText (label.getText(), 0, 0, w, h, juce::Justification::centred, 1, 0.0f);
 }
 
@@ -381,7 +384,7 @@ void VantorelLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int
     const float r = juce::jmin (b.getWidth(), b.getHeight()) / 2.0f;
     const float cx = b.getCentreX(), cy = b.getCentreY();
     const float angle = rotaryStartAngle + sliderPos * (rotaryEndAngle - rotaryStartAngle);
-    const auto arcColour = accentForName (slider.getName(), palette().accentBright);
+    const auto arcColour = accentFor (roleOf (slider), palette().accentBright);
 
     // The value arc with a soft glow.
     if (sliderPos > 0.0f)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ControlRole.h"
 #include "KnobShadowLayer.h"
 #include "Palette.h"
 
@@ -9,8 +10,8 @@
 
 // The editor's appearance: the theme (which of the two palettes), the Metropolis typeface, and the
 // drawing of knobs, bars, buttons (the theme switch with its sun and moon among them), labels,
-// value boxes, combo boxes, menus, text editors and alert windows. The waveform display and the
-// meters take their palette from here.
+// value boxes, combo boxes, menus, text editors and alert windows, each control by its role
+// (ControlRole.h). The waveform display and the meters take their palette from here.
 class VantorelLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
@@ -35,8 +36,8 @@ public:
     // The UI typeface at a height (the default face when the typeface could not be made).
     juce::Font uiFont (float height, bool bold = false) const;
 
-    // The colour of a slider's arc and value box, from its name.
-    juce::Colour accentForName (const juce::String& name, juce::Colour otherwise) const;
+    // The colour of a knob's arc and value box, from its role.
+    juce::Colour accentFor (ControlRole role, juce::Colour otherwise) const;
 
     void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour&, bool highlighted, bool down) override;
     juce::Font getTextButtonFont (juce::TextButton&, int buttonHeight) override;

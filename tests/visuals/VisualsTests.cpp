@@ -61,8 +61,8 @@ TEST (LookAndFeelPalette, TypefaceAndFonts)
     EXPECT_FLOAT_EQ (lf.getPopupMenuFont().getHeight(), 14.0f);
     EXPECT_FLOAT_EQ (lf.getAlertWindowTitleFont().getHeight(), 16.0f);
     EXPECT_TRUE (lf.getAlertWindowTitleFont().isBold());
-    juce::TextButton value ("x"), other ("y");
-    value.setName ("value");
+    juce::TextButton value ("x"), other ("value");
+    setRole (value, ControlRole::choice);
     EXPECT_FLOAT_EQ (lf.getTextButtonFont (value, 20).getHeight(), 19.0f);
     EXPECT_FLOAT_EQ (lf.getTextButtonFont (other, 20).getHeight(), 12.0f);
 }
@@ -107,13 +107,19 @@ TEST (LookAndFeelDrawing, KnobPointerStandsOutInBothThemes)
     }
 }
 
-TEST (LookAndFeelDrawing, KnobArcColourFollowsTheName)
+TEST (LookAndFeelDrawing, KnobArcColourFollowsTheRole)
 {
     VantorelLookAndFeel lf;
-    for (auto [name, expected] : { std::pair { "downRatio", lf.palette().downwardAccent }, { "upwKnee", lf.palette().upwardAccent }, { "attack", lf.palette().accentBright } })
+    // A knob named after a stage but given no role is drawn plainly.
+    const std::tuple<const char*, ControlRole, juce::Colour> cases[] = { { "downRatio", ControlRole::downward, lf.palette().downwardAccent },
+                                                                         { "upwKnee", ControlRole::upward, lf.palette().upwardAccent },
+                                                                         { "attack", ControlRole::plain, lf.palette().accentBright },
+                                                                         { "downRatio", ControlRole::plain, lf.palette().accentBright } };
+    for (auto [name, role, expected] : cases)
     {
         juce::Slider knob (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox);
         knob.setName (name);
+        setRole (knob, role);
         knob.setLookAndFeel (&lf);
         knob.setRange (0.0, 1.0);
         knob.setValue (1.0);
@@ -138,11 +144,40 @@ TEST (LookAndFeelDrawing, ValueBoxesAreDarkPillsInBothThemes)
     for (bool dark : { false, true })
     {
         lf.darkTheme = dark;
-        juce::Label status ("StatusBar", "Hover over a control");
+        juce::Label status ({}, "Hover over a control");
+        setRole (status, ControlRole::valueBox);
         status.setLookAndFeel (&lf);
         const auto image = render (status, 200, 24);
         status.setLookAndFeel (nullptr);
         EXPECT_EQ (image.getPixelAt (100, 2).getARGB(), 0xff171717u) << dark;
+    }
+}
+
+// The fill a button gets from its role and state, whatever its name and text: a button named and
+// labelled like BYPASS or a choice, but given no role, is a plain pill.
+TEST (LookAndFeelDrawing, ButtonsDrawByTheirRole)
+{
+    VantorelLookAndFeel lf;
+    const auto panel = lf.palette().panel, none = juce::Colours::transparentBlack;
+    const std::tuple<const char*, ControlRole, bool, juce::Colour> cases[] = {
+        { "BYPASS", ControlRole::bypass, true, lf.palette().warning },    { "BYPASS", ControlRole::bypass, false, panel },
+        { "AUTO", ControlRole::autoGain, true, lf.palette().caution },    { "AUTO", ControlRole::autoGain, false, panel },
+        { "PEAK", ControlRole::choice, false, none },                      { "BYPASS", ControlRole::plain, true, panel },
+        { "AUTO", ControlRole::plain, true, panel },                       { "value", ControlRole::plain, false, panel },
+    };
+    for (auto [text, role, on, expected] : cases)
+    {
+        juce::TextButton button (text);
+        setRole (button, role);
+        button.setToggleState (on, juce::dontSendNotification);
+        button.setSize (90, 26);
+        juce::Image image (juce::Image::ARGB, 90, 26, true);
+        {
+            juce::Graphics g (image);
+            lf.drawButtonBackground (g, button, {}, false, false);
+        }
+        // Left of the text, inside the pill.
+        EXPECT_EQ (image.getPixelAt (12, 13).getARGB(), expected.getARGB()) << text << " role " << (int) role << " on " << on;
     }
 }
 
