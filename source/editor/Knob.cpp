@@ -2,12 +2,12 @@
 #include "ControlStyle.h"
 
 Knob::Knob (juce::Component& section, juce::AudioProcessorValueTreeState& tree, const Settings& s, const VantorelLookAndFeel& palette)
-    : settings (s), lf (palette)
+    : settings (s), lf (palette), control (tree, settings.parameterId)
 {
+    auto& slider = control.slider;
     slider.setSliderStyle (juce::Slider::RotaryVerticalDrag);
     slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, settings.textBoxWidth, 20);
-    slider.setTextValueSuffix (settings.suffix);
-    slider.setNumDecimalPlacesToDisplay (1);
+    control.writeTextBoxFromTable();
     slider.setColour (juce::Slider::textBoxTextColourId, lf.palette().accent);
     slider.setColour (juce::Slider::textBoxBackgroundColourId, juce::Colours::transparentBlack);
     slider.setComponentID (juce::String (settings.id) + "Slider");
@@ -21,17 +21,16 @@ Knob::Knob (juce::Component& section, juce::AudioProcessorValueTreeState& tree, 
 
     section.addAndMakeVisible (slider);
     section.addAndMakeVisible (title);
-    attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (tree, settings.parameterId, slider);
 }
 
 void Knob::place (Layout::Box section)
 {
-    slider.setBounds (Layout::within (section, settings.knob));
+    control.slider.setBounds (Layout::within (section, settings.knob));
     title.setBounds (Layout::within (section, settings.titleArea));
 }
 
 void Knob::applyThemeColours()
 {
     title.setColour (juce::Label::textColourId, lf.palette().secondaryText);
-    slider.setColour (juce::Slider::textBoxOutlineColourId, lf.palette().text.withAlpha ((juce::uint8) 0x4c));
+    control.slider.setColour (juce::Slider::textBoxOutlineColourId, lf.palette().text.withAlpha ((juce::uint8) 0x4c));
 }

@@ -74,4 +74,24 @@ std::optional<bool> parseSwitch (const juce::String& text)
             return false;
     return std::nullopt;
 }
+
+juce::String editorNumber (const Parameters::Spec& spec, float value)
+{
+    if (spec.editorDecimals < 0)
+        return Parameters::toText (spec, value);
+    // Rounded to the nearest whole number, half to even (the framework's rounding).
+    if (spec.editorDecimals == 0)
+        return juce::String (juce::roundToInt (value));
+    return juce::String (value, spec.editorDecimals);
+}
+
+juce::String editorSuffix (const Parameters::Spec& spec)
+{
+    if (spec.editorMark != nullptr)
+        return spec.editorMark;
+    const juce::String symbol = Parameters::unitSymbol (spec.unit);
+    if (symbol.isEmpty() || spec.unit == Parameters::Unit::percent)
+        return symbol;
+    return " " + symbol;
+}
 } // namespace ParameterText

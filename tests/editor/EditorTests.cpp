@@ -84,6 +84,44 @@ TEST (Editor, TextsAtDefaults)
     EXPECT_EQ (text (e.slider ("attackSlider")), "0.005 ms");
 }
 
+// The knobs' and bars' texts are the table's: the host's number (or the fewer decimals a bar's row
+// gives the editor) and the unit, "%" and a ratio's ":1" written close.
+TEST (Editor, ValueTextsFollowTheTable)
+{
+    Editor e;
+    auto& ui = e.ui();
+    const std::tuple<const char*, const char*, float, const char*> cases[] = {
+        { "mixValueLabel", ParamIDs::mix, 37.4f, "37%" },           { "mixValueLabel", ParamIDs::mix, 0.0f, "0%" },
+        { "lfBiasValueLabel", ParamIDs::lfBias, 123.6f, "124 Hz" }, { "floorValueLabel", ParamIDs::upwardFloor, -57.6f, "-58 dB" },
+        { "lookaheadValueLabel", ParamIDs::lookahead, 12.34f, "12.3 ms" },
+        { "downRatioSlider", ParamIDs::downwardRatio, 12.5f, "12.50:1" }, { "upwRatioSlider", ParamIDs::upwardRatio, 1.0f, "1.00:1" },
+        { "attackSlider", ParamIDs::attack, 30.0f, "30.00 ms" },    { "attackSlider", ParamIDs::attack, 0.035f, "0.035 ms" },
+        { "targetSlider", ParamIDs::target, -20.3f, "-20.3 dB" },  { "inputSlider", ParamIDs::input, -3.5f, "-3.50 dB" },
+        { "releaseSlider", ParamIDs::release, 2500.0f, "2500.0 ms" },
+    };
+    for (auto [id, parameterId, value, expected] : cases)
+    {
+        setReal (e.processor, parameterId, value);
+        ui.refreshFromFeed();
+        auto* component = findById (ui, id);
+        ASSERT_NE (component, nullptr) << id;
+        if (auto* slider = dynamic_cast<juce::Slider*> (component))
+            EXPECT_EQ (slider->getTextFromValue (slider->getValue()), expected) << id;
+        else
+            EXPECT_EQ (e.label (id).getText(), expected) << id;
+    }
+    // The host keeps its own decimals.
+    EXPECT_EQ (Parameters::toText (*Parameters::find (ParamIDs::mix), 37.4f), "37.40");
+
+    // A value typed into a knob's box is read with or without the unit the box shows.
+    auto& ratio = e.slider ("downRatioSlider");
+    for (auto [typed, expected] : { std::pair { "6.5:1", 6.5 }, { "7", 7.0 }, { "7,25:1", 7.25 } })
+        EXPECT_NEAR (ratio.getValueFromText (typed), expected, 1e-4) << typed;
+    auto& target = e.slider ("targetSlider");
+    for (auto [typed, expected] : { std::pair { "-18.5 dB", -18.5 }, { "-9", -9.0 } })
+        EXPECT_NEAR (target.getValueFromText (typed), expected, 1e-4) << typed;
+}
+
 TEST (Editor, SteppingButtonsCycleAndReachTheParameters)
 {
     Editor e;
