@@ -409,7 +409,7 @@ void VantorelLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int
     const float inside = r * 0.70710678f;
     const auto underBody = body.isOpaque() ? juce::Rectangle<float> (cx - inside, cy - inside, 2.0f * inside, 2.0f * inside)
                                            : juce::Rectangle<float>();
-    if (! (shadowsFromLayer && shadowLayer.draw (g, slider, shadow, placement, underBody)))
+    if (! shadowLayer.draw (g, slider, shadow, placement, underBody))
         g.drawImageTransformed (shadow, placement);
 
     g.setColour (body);

@@ -63,9 +63,8 @@ public:
     void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos,
                            float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
 
-    // Knob shadows at scaled sizes copied from a layer of the window's pixels rather than
-    // resampled on every repaint (the same pixels; off only to compare the two).
-    bool shadowsFromLayer = true;
+    // Knob shadows at scaled sizes are copied from a layer of the window's pixels rather than
+    // resampled on every repaint (the same pixels).
     const KnobShadowLayer& knobShadowLayer() const noexcept { return shadowLayer; }
 
 private:
