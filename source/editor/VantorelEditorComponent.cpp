@@ -120,10 +120,10 @@ void VantorelEditorComponent::applyThemeColours()
 
     const auto& lf = *lookAndFeel;
     auto& list = presetManager.presetList;
-    list.setColour (juce::ComboBox::textColourId, lf.palette().text);
-    list.setColour (juce::ComboBox::backgroundColourId, lf.palette().panel);
-    list.setColour (juce::ComboBox::outlineColourId, lf.palette().outline.withAlpha ((juce::uint8) 0x00));
-    list.setColour (juce::ComboBox::arrowColourId, lf.palette().text);
+    list.setColour (juce::ComboBox::textColourId, lf.primaryText());
+    list.setColour (juce::ComboBox::backgroundColourId, lf.panel());
+    list.setColour (juce::ComboBox::outlineColourId, lf.outline().withAlpha ((juce::uint8) 0x00));
+    list.setColour (juce::ComboBox::arrowColourId, lf.primaryText());
     list.repaint();
     presetManager.repaint();
 }

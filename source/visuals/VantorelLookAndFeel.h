@@ -26,6 +26,10 @@ public:
     // The colours a component draws with: its look-and-feel's theme, or the dark theme's under
     // any other look-and-feel.
     static const Palette& paletteOf (const juce::Component& component);
+    // The preset list's colours, read through these shortcuts.
+    juce::Colour primaryText() const { return palette().text; }
+    juce::Colour panel() const { return palette().panel; }
+    juce::Colour outline() const { return palette().outline; }
 
     // The knob's pointer, which has to stand out from the knob in either theme.
     juce::Colour knobPointer() const { return palette().text; }
