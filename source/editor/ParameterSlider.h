@@ -12,7 +12,7 @@ class ParameterSlider
 {
 public:
     ParameterSlider (juce::AudioProcessorValueTreeState& tree, const char* parameterId)
-        : spec (*Parameters::find (parameterId)),
+        : row (*Parameters::find (parameterId)),
           parameter (*tree.getParameter (parameterId)),
           attachment (tree, parameterId, slider)
     {
@@ -22,14 +22,14 @@ public:
     // unit as the box's suffix, so that typing into the box may keep or drop the unit.
     void writeTextBoxFromTable()
     {
-        slider.textFromValueFunction = [this] (double value) { return ParameterText::editorNumber (spec, onStep ((float) value)); };
-        slider.setTextValueSuffix (ParameterText::editorSuffix (spec));
+        slider.textFromValueFunction = [this] (double value) { return ParameterText::editorNumber (row, onStep ((float) value)); };
+        slider.setTextValueSuffix (ParameterText::editorSuffix (row));
     }
 
     // The parameter's current value as the editor writes it (a bar's value).
-    juce::String currentText() const { return ParameterText::editorText (spec, parameter.convertFrom0to1 (parameter.getValue())); }
+    juce::String currentText() const { return ParameterText::editorText (row, parameter.convertFrom0to1 (parameter.getValue())); }
 
-    const Parameters::Spec& spec;
+    const Parameters::Spec& row;
     juce::Slider slider;
 
 private:

@@ -75,22 +75,22 @@ std::optional<bool> parseSwitch (const juce::String& text)
     return std::nullopt;
 }
 
-juce::String editorNumber (const Parameters::Spec& spec, float value)
+juce::String editorNumber (const Parameters::Spec& row, float value)
 {
-    if (spec.editorDecimals < 0)
-        return Parameters::toText (spec, value);
+    if (row.editorDecimals < 0)
+        return Parameters::toText (row, value);
     // Rounded to the nearest whole number, half to even (the framework's rounding).
-    if (spec.editorDecimals == 0)
+    if (row.editorDecimals == 0)
         return juce::String (juce::roundToInt (value));
-    return juce::String (value, spec.editorDecimals);
+    return juce::String (value, row.editorDecimals);
 }
 
-juce::String editorSuffix (const Parameters::Spec& spec)
+juce::String editorSuffix (const Parameters::Spec& row)
 {
-    if (spec.editorMark != nullptr)
-        return spec.editorMark;
-    const juce::String symbol = Parameters::unitSymbol (spec.unit);
-    if (symbol.isEmpty() || spec.unit == Parameters::Unit::percent)
+    if (row.editorMark != nullptr)
+        return row.editorMark;
+    const juce::String symbol = Parameters::unitSymbol (row.unit);
+    if (symbol.isEmpty() || row.unit == Parameters::Unit::percent)
         return symbol;
     return " " + symbol;
 }

@@ -17,10 +17,12 @@ std::optional<float> parseNumber (const juce::String& text);
 std::optional<int> parseChoice (const juce::String& text, const juce::StringArray& choices);
 std::optional<bool> parseSwitch (const juce::String& text);
 
-// Writing a number parameter's value as the editor's value boxes show it: the host's text
-// (Parameters::toText), or the fewer decimals the row gives the editor, then the unit.
-juce::String editorNumber (const Parameters::Spec& spec, float value);
-// What follows the number: the unit's symbol after a space ("%" without one), a ratio's mark.
-juce::String editorSuffix (const Parameters::Spec& spec);
-inline juce::String editorText (const Parameters::Spec& spec, float value) { return editorNumber (spec, value) + editorSuffix (spec); }
+// A number parameter's value as the editor's value boxes show it: the number as the host writes
+// it (Parameters::toText), or with the fewer decimals the row gives the editor where a box is narrow.
+juce::String editorNumber (const Parameters::Spec& row, float value);
+// What follows that number: the unit's symbol after a space ("%" without one), or the row's mark
+// where the parameter has no unit (a ratio's ":1").
+juce::String editorSuffix (const Parameters::Spec& row);
+// The number and what follows it.
+inline juce::String editorText (const Parameters::Spec& row, float value) { return editorNumber (row, value) + editorSuffix (row); }
 } // namespace ParameterText
