@@ -2,24 +2,19 @@
 
 #include "HelpText.h"
 #include "Layout.h"
+#include "ParameterSlider.h"
 #include "visuals/VantorelLookAndFeel.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
-
-#include <memory>
-
-// A horizontal bar (a linear slider that shows its name inside) with a value label beside it,
-// attached to one parameter. Both are children of the section that owns the bar.
+// A horizontal bar (a linear slider that shows the parameter's name inside) with a value label
+// beside it, attached to one parameter. Both are children of the section that owns the bar.
 class Bar
 {
 public:
     struct Settings
     {
         const char* parameterId;
-        const char* id;   // component IDs id + "Slider" and id + "ValueLabel"
-        const char* name; // written inside the bar
+        const char* id; // component IDs id + "Slider" and id + "ValueLabel"
         Layout::Box bar, valueArea;
-        juce::String (*valueText) (float value);
         const char* help;
         const char* valueHelp;
     };
@@ -30,13 +25,11 @@ public:
     void applyThemeColours();
     // Writes the parameter's current value into the label (the timer's job).
     void showValue();
-    HelpTexts help() { return { { &slider, settings.help }, { &valueLabel, settings.valueHelp } }; }
+    HelpTexts help() { return { { &control.slider, settings.help }, { &valueLabel, settings.valueHelp } }; }
 
 private:
     const Settings settings;
-    juce::AudioProcessorValueTreeState& tree;
     const VantorelLookAndFeel& lf;
-    juce::Slider slider;
+    ParameterSlider control;
     juce::Label valueLabel;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
 };

@@ -3,16 +3,14 @@
 
 namespace
 {
-const Bar::Settings lookaheadBar { ParamIDs::lookahead, "lookahead", "LOOKAHEAD", Layout::lookaheadBar, Layout::lookaheadValue,
-                               [] (float value) { return juce::String (value, 1) + " ms"; },
-                               "Sets a time delay on the main input to allow lookahead processing",
-                               "Shows the current lookahead time in milliseconds" };
+const Bar::Settings lookaheadBar { ParamIDs::lookahead, "lookahead", Layout::lookaheadBar, Layout::lookaheadValue,
+                                   "Sets a time delay on the main input to allow lookahead processing",
+                                   "Shows the current lookahead time in milliseconds" };
 
 // The value sits left of its bar and under the end of the status bar, which lies in front.
-const Bar::Settings lfBiasBar { ParamIDs::lfBias, "lfBias", "LF BIAS", Layout::lfBiasBar, Layout::lfBiasValue,
-                            [] (float value) { return juce::String (juce::roundToInt (value)) + " Hz"; },
-                            "Adjusts how much low frequencies drive the gain reduction (the upward stage always hears them)",
-                            "Shows the cutoff of the high pass filter before the downward detector" };
+const Bar::Settings lfBiasBar { ParamIDs::lfBias, "lfBias", Layout::lfBiasBar, Layout::lfBiasValue,
+                                "Adjusts how much low frequencies drive the gain reduction (the upward stage always hears them)",
+                                "Shows the cutoff of the high pass filter before the downward detector" };
 } // namespace
 
 BottomStrip::BottomStrip (juce::AudioProcessorValueTreeState& tree, const VantorelLookAndFeel& lf)

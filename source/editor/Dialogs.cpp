@@ -13,9 +13,9 @@ std::unique_ptr<juce::AlertWindow> makeAlertWindow (const juce::String& title, c
 
     if (auto* lf = dynamic_cast<VantorelLookAndFeel*> (lookAndFeel))
     {
-        window->setColour (juce::AlertWindow::backgroundColourId, lf->windowBackground());
-        window->setColour (juce::AlertWindow::textColourId, lf->primaryText());
-        window->setColour (juce::AlertWindow::outlineColourId, lf->primaryText().withAlpha ((juce::uint8) 0x80));
+        window->setColour (juce::AlertWindow::backgroundColourId, lf->palette().background);
+        window->setColour (juce::AlertWindow::textColourId, lf->palette().text);
+        window->setColour (juce::AlertWindow::outlineColourId, lf->palette().text.withAlpha ((juce::uint8) 0x80));
     }
     return window;
 }
@@ -77,10 +77,10 @@ void showTextEntryDialog (const juce::String& title, const juce::String& message
         editor->getProperties().set ("isAlertEditor", true);
         if (auto* lf = dynamic_cast<VantorelLookAndFeel*> (lookAndFeel))
         {
-            editor->setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xff171717));
-            editor->setColour (juce::TextEditor::textColourId, lf->accent);
-            editor->setColour (juce::TextEditor::outlineColourId, lf->outline());
-            editor->setColour (juce::TextEditor::focusedOutlineColourId, lf->accent);
+            editor->setColour (juce::TextEditor::backgroundColourId, lf->palette().valueBox);
+            editor->setColour (juce::TextEditor::textColourId, lf->palette().accent);
+            editor->setColour (juce::TextEditor::outlineColourId, lf->palette().outline);
+            editor->setColour (juce::TextEditor::focusedOutlineColourId, lf->palette().accent);
         }
         editor->setInputRestrictions (30);
         juce::Component::SafePointer<juce::TextEditor> focusTarget (editor);

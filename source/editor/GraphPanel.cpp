@@ -3,6 +3,7 @@
 #include "Layout.h"
 #include "SplitPictureCache.h"
 #include "parameters/ParameterTable.h"
+#include "visuals/ControlRole.h"
 
 #include "BinaryData.h"
 
@@ -37,7 +38,7 @@ GraphPanel::GraphPanel (juce::AudioProcessorValueTreeState& t, bool darkTheme) :
     showTheme (darkTheme);
 
     themeButton.setButtonText ({});
-    themeButton.setName ("theme");
+    setRole (themeButton, ControlRole::themeSwitch);
     themeButton.setComponentID ("themeButton");
     themeButton.setClickingTogglesState (false);
     themeButton.onClick = [this]

@@ -3,17 +3,16 @@
 
 namespace
 {
-const Knob::Settings inputKnob { ParamIDs::input, "input", "input", "INPUT", " dB", 75, Layout::inputKnob, Layout::inputTitle,
-                             "Adjusts the level before processing" };
+const Knob::Settings inputKnob { ParamIDs::input, "input", ControlRole::plain, "INPUT", 75, Layout::inputKnob, Layout::inputTitle,
+                                 "Adjusts the level before processing" };
 
 const MeterPair::Settings inputMeters { "input", "IN", Layout::inputMeters, Layout::inCaption, Layout::inputMeterL, Layout::inputMeterR,
                                     Layout::inputPeak, "Shows input level before processing (left channel)",
                                     "Shows input level before processing (right channel)" };
 
-const Bar::Settings mixBar { ParamIDs::mix, "mix", "MIX", Layout::mixBar, Layout::mixValue,
-                         [] (float value) { return juce::String (juce::roundToInt (value)) + "%"; },
-                         "Adjusts the balance between original and processed signal",
-                         "Shows the amount of processed signal in the output mix" };
+const Bar::Settings mixBar { ParamIDs::mix, "mix", Layout::mixBar, Layout::mixValue,
+                             "Adjusts the balance between original and processed signal",
+                             "Shows the amount of processed signal in the output mix" };
 } // namespace
 
 InputColumn::InputColumn (juce::AudioProcessorValueTreeState& tree, const VantorelLookAndFeel& lf)

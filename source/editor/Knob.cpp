@@ -2,17 +2,16 @@
 #include "ControlStyle.h"
 
 Knob::Knob (juce::Component& section, juce::AudioProcessorValueTreeState& tree, const Settings& s, const VantorelLookAndFeel& palette)
-    : settings (s), lf (palette)
+    : settings (s), lf (palette), control (tree, settings.parameterId)
 {
+    auto& slider = control.slider;
     slider.setSliderStyle (juce::Slider::RotaryVerticalDrag);
     slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, settings.textBoxWidth, 20);
-    slider.setTextValueSuffix (settings.suffix);
-    slider.setNumDecimalPlacesToDisplay (1);
-    slider.setColour (juce::Slider::textBoxTextColourId, lf.accent);
+    control.writeTextBoxFromTable();
+    slider.setColour (juce::Slider::textBoxTextColourId, lf.palette().accent);
     slider.setColour (juce::Slider::textBoxBackgroundColourId, juce::Colours::transparentBlack);
     slider.setComponentID (juce::String (settings.id) + "Slider");
-    if (settings.name != nullptr)
-        slider.setName (settings.name);
+    setRole (slider, settings.role);
 
     title.setText (settings.title, juce::dontSendNotification);
     title.setFont (plainFont (16.0f));
@@ -22,17 +21,16 @@ Knob::Knob (juce::Component& section, juce::AudioProcessorValueTreeState& tree, 
 
     section.addAndMakeVisible (slider);
     section.addAndMakeVisible (title);
-    attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (tree, settings.parameterId, slider);
 }
 
 void Knob::place (Layout::Box section)
 {
-    slider.setBounds (Layout::within (section, settings.knob));
+    control.slider.setBounds (Layout::within (section, settings.knob));
     title.setBounds (Layout::within (section, settings.titleArea));
 }
 
 void Knob::applyThemeColours()
 {
-    title.setColour (juce::Label::textColourId, lf.secondaryText());
-    slider.setColour (juce::Slider::textBoxOutlineColourId, lf.primaryText().withAlpha ((juce::uint8) 0x4c));
+    title.setColour (juce::Label::textColourId, lf.palette().secondaryText);
+    control.slider.setColour (juce::Slider::textBoxOutlineColourId, lf.palette().text.withAlpha ((juce::uint8) 0x4c));
 }

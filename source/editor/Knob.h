@@ -2,11 +2,8 @@
 
 #include "HelpText.h"
 #include "Layout.h"
+#include "ParameterSlider.h"
 #include "visuals/VantorelLookAndFeel.h"
-
-#include <juce_audio_processors/juce_audio_processors.h>
-
-#include <memory>
 
 // A rotary control with its title above it and a value box below, attached to one parameter.
 // Slider and title are children of the section that owns the knob, placed in its coordinates.
@@ -16,10 +13,9 @@ public:
     struct Settings
     {
         const char* parameterId;
-        const char* id;    // component IDs id + "Slider" and id + "Title"
-        const char* name;  // the look-and-feel takes a panel's accent from it; may be null
+        const char* id;   // component IDs id + "Slider" and id + "Title"
+        ControlRole role; // the downward and upward stages' knobs take their colours
         const char* title;
-        const char* suffix;
         int textBoxWidth;
         Layout::Box knob, titleArea;
         const char* help;
@@ -29,12 +25,11 @@ public:
 
     void place (Layout::Box section);
     void applyThemeColours();
-    HelpTexts help() { return { { &slider, settings.help } }; }
+    HelpTexts help() { return { { &control.slider, settings.help } }; }
 
 private:
     const Settings settings;
     const VantorelLookAndFeel& lf;
-    juce::Slider slider;
+    ParameterSlider control;
     juce::Label title;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
 };

@@ -8,26 +8,26 @@ namespace L = Layout;
 
 // In the order they are added: a later knob lies in front of an earlier one.
 const Knob::Settings downwardKnobs[] = {
-    { P::downwardRatio, "downRatio", "downRatio", "RATIO", ":1", 75, L::downRatioKnob, L::downRatioTitle,
+    { P::downwardRatio, "downRatio", ControlRole::downward, "RATIO", 75, L::downRatioKnob, L::downRatioTitle,
       "Amount of downward compression applied above the target level" },
-    { P::downwardKnee, "downKnee", "downKnee", "KNEE", " dB", 75, L::downKneeKnob, L::downKneeTitle,
+    { P::downwardKnee, "downKnee", ControlRole::downward, "KNEE", 75, L::downKneeKnob, L::downKneeTitle,
       "Controls how smoothly compression starts around the upper threshold" },
 };
 
 // ATTACK and RELEASE take wider value boxes for their longer texts.
 const Knob::Settings centreKnobs[] = {
-    { P::target, "target", nullptr, "TARGET", " dB", 75, L::targetKnob, L::targetTitle, "Sets the desired target level for compression" },
-    { P::range, "range", nullptr, "RANGE", " dB", 75, L::rangeKnob, L::rangeTitle, "Sets the dynamic range between the thresholds" },
-    { P::attack, "attack", nullptr, "ATTACK", " ms", 85, L::attackKnob, L::attackTitle,
+    { P::target, "target", ControlRole::plain, "TARGET", 75, L::targetKnob, L::targetTitle, "Sets the desired target level for compression" },
+    { P::range, "range", ControlRole::plain, "RANGE", 75, L::rangeKnob, L::rangeTitle, "Sets the dynamic range between the thresholds" },
+    { P::attack, "attack", ControlRole::plain, "ATTACK", 85, L::attackKnob, L::attackTitle,
       "Time to engage downward compression above the upper threshold" },
-    { P::release, "release", nullptr, "RELEASE", " ms", 85, L::releaseKnob, L::releaseTitle,
+    { P::release, "release", ControlRole::plain, "RELEASE", 85, L::releaseKnob, L::releaseTitle,
       "Time to engage upward compression below the lower threshold" },
 };
 
 const Knob::Settings upwardKnobs[] = {
-    { P::upwardRatio, "upwRatio", "upwRatio", "RATIO", ":1", 75, L::upwRatioKnob, L::upwRatioTitle,
+    { P::upwardRatio, "upwRatio", ControlRole::upward, "RATIO", 75, L::upwRatioKnob, L::upwRatioTitle,
       "Amount of upward compression applied below the lower threshold" },
-    { P::upwardKnee, "upwKnee", "upwKnee", "KNEE", " dB", 75, L::upwKneeKnob, L::upwKneeTitle,
+    { P::upwardKnee, "upwKnee", ControlRole::upward, "KNEE", 75, L::upwKneeKnob, L::upwKneeTitle,
       "Controls how smoothly compression starts around the lower threshold" },
 };
 

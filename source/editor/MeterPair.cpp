@@ -20,7 +20,7 @@ MeterPair::MeterPair (const Settings& s, const VantorelLookAndFeel& palette) : s
     peakLabel.setComponentID (id + "PeakLabel");
     peakLabel.setFont (plainFont (14.0f));
     peakLabel.setJustificationType (juce::Justification::centred);
-    peakLabel.setColour (juce::Label::textColourId, lf.accent);
+    peakLabel.setColour (juce::Label::textColourId, lf.palette().accent);
     addAndMakeVisible (peakLabel);
     applyThemeColours();
 }
@@ -33,7 +33,7 @@ void MeterPair::resized()
     peakLabel.setBounds (Layout::within (settings.area, settings.peak));
 }
 
-void MeterPair::applyThemeColours() { caption.setColour (juce::Label::textColourId, lf.primaryText()); }
+void MeterPair::applyThemeColours() { caption.setColour (juce::Label::textColourId, lf.palette().text); }
 
 void MeterPair::show (const float* rms, const float* peak)
 {

@@ -4,16 +4,15 @@
 
 namespace
 {
-const Knob::Settings makeupKnob { ParamIDs::makeup, "makeup", "output", "MAKEUP", " dB", 75, Layout::makeupKnob, Layout::makeupTitle,
-                              "Adjusts the level after processing" };
+const Knob::Settings makeupKnob { ParamIDs::makeup, "makeup", ControlRole::plain, "MAKEUP", 75, Layout::makeupKnob, Layout::makeupTitle,
+                                  "Adjusts the level after processing" };
 
 const MeterPair::Settings outputMeters { "output", "OUT", Layout::outputMeters, Layout::outCaption, Layout::outputMeterL,
                                      Layout::outputMeterR, Layout::outputPeak, "Shows output level after processing (left channel)",
                                      "Shows output level after processing (right channel)" };
-const Bar::Settings floorBar { ParamIDs::upwardFloor, "floor", "FLOOR", Layout::floorBar, Layout::floorValue,
-                           [] (float value) { return juce::String (juce::roundToInt (value)) + " dB"; },
-                           "Sets the level below which nothing is lifted, so noise, dither and fade-out tails stay down",
-                           "Shows the floor: quieter passages are not lifted" };
+const Bar::Settings floorBar { ParamIDs::upwardFloor, "floor", Layout::floorBar, Layout::floorValue,
+                               "Sets the level below which nothing is lifted, so noise, dither and fade-out tails stay down",
+                               "Shows the floor: quieter passages are not lifted" };
 } // namespace
 
 OutputColumn::OutputColumn (juce::AudioProcessorValueTreeState& t, const VantorelLookAndFeel& palette)
@@ -29,7 +28,7 @@ OutputColumn::OutputColumn (juce::AudioProcessorValueTreeState& t, const Vantore
 
     autoButton.setButtonText ("AUTO");
     autoButton.setClickingTogglesState (true);
-    autoButton.setName ("AUTO");
+    setRole (autoButton, ControlRole::autoGain);
     autoButton.setComponentID ("autoButton");
     addAndMakeVisible (autoButton);
 
@@ -56,7 +55,7 @@ void OutputColumn::applyThemeColours()
 {
     makeup.applyThemeColours();
     meters.applyThemeColours();
-    autoGainValueLabel.setColour (juce::Label::textColourId, lf.primaryText());
+    autoGainValueLabel.setColour (juce::Label::textColourId, lf.palette().text);
     floor.applyThemeColours();
 }
 

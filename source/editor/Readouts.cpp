@@ -9,12 +9,12 @@ void formatReadout (juce::Label& label, float value, ReadoutMode mode, const juc
     if (mode == ReadoutMode::amount)
     {
         text = prefix + (value < 0.1f ? juce::String ("0.0") : juce::String (value, 1));
-        colour = value > 9.0f ? lf.warning : value > 6.0f ? lf.caution : lf.primaryText();
+        colour = value > 9.0f ? lf.palette().warning : value > 6.0f ? lf.palette().caution : lf.palette().text;
     }
     else
     {
         text = prefix + (value < -72.0f ? juce::String ("-inf") : (value > 0.0f ? "+" : "") + juce::String (value, 1));
-        colour = value > 0.0f ? lf.warning : lf.primaryText();
+        colour = value > 0.0f ? lf.palette().warning : lf.palette().text;
     }
     label.setText (text, juce::dontSendNotification);
     label.setColour (juce::Label::textColourId, colour);

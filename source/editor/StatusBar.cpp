@@ -3,8 +3,7 @@
 StatusBar::StatusBar (const VantorelLookAndFeel& palette) : lf (palette)
 {
     setFont (lf.uiFont (14.0f));
-    // The look-and-feel draws a label of this name as a value box.
-    setName ("StatusBar");
+    setRole (*this, ControlRole::valueBox);
     setComponentID ("statusBar");
     setJustificationType (juce::Justification::centred);
     setColour (juce::Label::backgroundColourId, juce::Colours::transparentBlack);
@@ -13,7 +12,7 @@ StatusBar::StatusBar (const VantorelLookAndFeel& palette) : lf (palette)
     describe (*this, "Status bar that shows information about controls");
 }
 
-void StatusBar::applyThemeColours() { setColour (juce::Label::textColourId, lf.accent.withAlpha ((juce::uint8) 0xd9)); }
+void StatusBar::applyThemeColours() { setColour (juce::Label::textColourId, lf.palette().accent.withAlpha ((juce::uint8) 0xd9)); }
 
 void StatusBar::describe (juce::Component& component, const juce::String& text)
 {

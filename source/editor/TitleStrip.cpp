@@ -15,7 +15,7 @@ TitleStrip::Choice::Choice (TitleStrip& strip, const char* id, const char* capti
     strip.addAndMakeVisible (caption);
 
     button.setClickingTogglesState (false);
-    button.setName ("value");
+    setRole (button, ControlRole::choice);
     button.setComponentID (juce::String (id) + "Button");
     button.onClick = [this] { step(); };
     strip.addAndMakeVisible (button);
@@ -60,7 +60,7 @@ TitleStrip::TitleStrip (juce::AudioProcessorValueTreeState& t, const VantorelLoo
 
     bypassButton.setButtonText ("BYPASS");
     bypassButton.setClickingTogglesState (true);
-    bypassButton.setName ("BYPASS");
+    setRole (bypassButton, ControlRole::bypass);
     bypassButton.setComponentID ("bypassButton");
     addAndMakeVisible (bypassButton);
     bypassAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (tree, ParamIDs::bypass, bypassButton);
@@ -88,8 +88,8 @@ void TitleStrip::resized()
 void TitleStrip::applyThemeColours()
 {
     for (auto* choice : { &mode, &clip, &oversampling })
-        choice->caption.setColour (juce::Label::textColourId, lf.secondaryText());
-    luLabel.setColour (juce::Label::textColourId, lf.primaryText());
+        choice->caption.setColour (juce::Label::textColourId, lf.palette().secondaryText);
+    luLabel.setColour (juce::Label::textColourId, lf.palette().text);
 }
 
 void TitleStrip::showReadings (const MeterFeed::Reading& reading, float loudness)
@@ -100,7 +100,7 @@ void TitleStrip::showReadings (const MeterFeed::Reading& reading, float loudness
     formatReadout (giLabel, giHold, ReadoutMode::amount, "GI: ", lf);
 
     luLabel.setText ("LU: " + juce::String (loudness, 1), juce::dontSendNotification);
-    luLabel.setColour (juce::Label::textColourId, loudness > -11.0f ? lf.warning : loudness > -14.0f ? lf.caution : lf.secondaryText());
+    luLabel.setColour (juce::Label::textColourId, loudness > -11.0f ? lf.palette().warning : loudness > -14.0f ? lf.palette().caution : lf.palette().secondaryText);
 }
 
 HelpTexts TitleStrip::help()

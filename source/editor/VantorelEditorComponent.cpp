@@ -3,7 +3,6 @@
 #include "Dialogs.h"
 #include "Layout.h"
 #include "parameters/ParameterTable.h"
-#include "processor/TreeDocument.h"
 
 namespace
 {
@@ -44,7 +43,8 @@ VantorelEditorComponent::VantorelEditorComponent (VantorelAudioProcessor& p, juc
         addAndMakeVisible (section);
 
     describeControls();
-    forEachParameterId (apvts, [this] (const juce::String& id) { apvts.addParameterListener (id, this); });
+    for (const auto* id : Parameters::ids)
+        apvts.addParameterListener (id, this);
     applyThemeColours();
 
     setSize (Layout::window.w, Layout::window.h);
@@ -57,7 +57,8 @@ VantorelEditorComponent::~VantorelEditorComponent()
     // A dialog still open when the host closes the window must not outlive our look-and-feel.
     Dialogs::closeDialogsUsing (lookAndFeel.get());
     setLookAndFeel (nullptr);
-    forEachParameterId (apvts, [this] (const juce::String& id) { apvts.removeParameterListener (id, this); });
+    for (const auto* id : Parameters::ids)
+        apvts.removeParameterListener (id, this);
     removeMouseListener (&statusBar);
 }
 
@@ -120,10 +121,11 @@ void VantorelEditorComponent::applyThemeColours()
 
     const auto& lf = *lookAndFeel;
     auto& list = presetBar.presetBox;
-    list.setColour (juce::ComboBox::textColourId, lf.primaryText());
-    list.setColour (juce::ComboBox::backgroundColourId, lf.panel());
-    list.setColour (juce::ComboBox::outlineColourId, lf.outline().withAlpha ((juce::uint8) 0x00));
-    list.setColour (juce::ComboBox::arrowColourId, lf.primaryText());
+    const auto& palette = lf.palette();
+    list.setColour (juce::ComboBox::textColourId, palette.text);
+    list.setColour (juce::ComboBox::backgroundColourId, palette.panel);
+    list.setColour (juce::ComboBox::outlineColourId, palette.outline.withAlpha ((juce::uint8) 0x00));
+    list.setColour (juce::ComboBox::arrowColourId, palette.text);
     list.repaint();
     presetBar.repaint();
 }

@@ -62,6 +62,10 @@ struct Spec
     juce::String (*toText) (float value, int maximumLength); // nullptr: as many decimals as the step has
     EngineSetting target;      // where the value goes in the engine (what a change of it does is the engine's)
     float (*toEngine) (float value); // the value in the engine's units, clamped
+    // The editor's value boxes: fewer decimals than the host shows, where a box is narrow (-1: the
+    // host's text), and what follows a number that has no unit (a ratio's ":1").
+    int editorDecimals = -1;
+    const char* editorMark = nullptr;
 };
 
 namespace detail
@@ -92,6 +96,9 @@ inline float floorLevel (float dB) { return juce::jlimit (-100.0f, -30.0f, dB); 
 inline juce::String attackText (float value, int) { return juce::String (value, value < 0.1f ? 3 : 2); }
 
 constexpr Choices noChoices { nullptr, nullptr, 0 };
+constexpr int hostDecimals = -1;
+constexpr int wholeNumbers = 0;
+constexpr const char* ratioMark = ":1";
 } // namespace detail
 
 // Ranges without a step of their own move in hundredths.
@@ -99,7 +106,7 @@ inline constexpr Spec table[] = {
     { ParamIDs::input, "Input Level", Kind::number, -36.0f, 36.0f, 0.01f, 1.0f, 0.0f, Unit::decibels, false,
       detail::noChoices, nullptr, EngineSetting::inputGain, detail::gainFromDecibels },
     { ParamIDs::mix, "Mix", Kind::number, 0.0f, 100.0f, 0.01f, 1.0f, 100.0f, Unit::percent, false,
-      detail::noChoices, nullptr, EngineSetting::mix, detail::fractionFromPercent },
+      detail::noChoices, nullptr, EngineSetting::mix, detail::fractionFromPercent, detail::wholeNumbers },
     { ParamIDs::target, "Target Level", Kind::number, -30.0f, 0.0f, 0.1f, 1.0f, -12.0f, Unit::decibels, false,
       detail::noChoices, nullptr, EngineSetting::downwardThreshold, detail::same },
     { ParamIDs::range, "Range", Kind::number, 3.0f, 30.0f, 0.1f, 1.0f, 12.0f, Unit::decibels, false,
@@ -111,11 +118,11 @@ inline constexpr Spec table[] = {
     { ParamIDs::detectorMode, "Detector Mode", Kind::choice, 0.0f, 2.0f, 1.0f, 1.0f, 1.0f, Unit::none, false,
       detail::choices (detail::detectorChoices, detail::detectorButtons), nullptr, EngineSetting::detectorMode, detail::nearestWhole },
     { ParamIDs::upwardRatio, "Upward Ratio", Kind::number, 1.0f, 8.0f, 0.01f, 0.5f, 2.0f, Unit::none, false,
-      detail::noChoices, nullptr, EngineSetting::upwardRatio, detail::ratio },
+      detail::noChoices, nullptr, EngineSetting::upwardRatio, detail::ratio, detail::hostDecimals, detail::ratioMark },
     { ParamIDs::upwardKnee, "Upward Knee", Kind::number, 0.0f, 72.0f, 0.1f, 0.5f, 6.0f, Unit::decibels, false,
       detail::noChoices, nullptr, EngineSetting::upwardKnee, detail::knee },
     { ParamIDs::downwardRatio, "Downward Ratio", Kind::number, 1.0f, 100.0f, 0.01f, 0.4f, 4.0f, Unit::none, false,
-      detail::noChoices, nullptr, EngineSetting::downwardRatio, detail::ratio },
+      detail::noChoices, nullptr, EngineSetting::downwardRatio, detail::ratio, detail::hostDecimals, detail::ratioMark },
     { ParamIDs::downwardKnee, "Downward Knee", Kind::number, 0.0f, 72.0f, 0.1f, 0.5f, 24.0f, Unit::decibels, false,
       detail::noChoices, nullptr, EngineSetting::downwardKnee, detail::knee },
     { ParamIDs::makeup, "Makeup", Kind::number, -36.0f, 36.0f, 0.01f, 1.0f, 0.0f, Unit::decibels, false,
@@ -130,12 +137,12 @@ inline constexpr Spec table[] = {
     { ParamIDs::lookahead, "Lookahead", Kind::number, 0.0f, 20.0f, 0.1f, 1.0f, 5.1f, Unit::milliseconds, false,
       detail::noChoices, nullptr, EngineSetting::lookahead, detail::same },
     { ParamIDs::lfBias, "LF Bias", Kind::number, unbiasedCutoffHz, 250.0f, 0.1f, 0.5f, 60.0f, Unit::hertz, false,
-      detail::noChoices, nullptr, EngineSetting::sidechainCutoff, detail::cutoff },
+      detail::noChoices, nullptr, EngineSetting::sidechainCutoff, detail::cutoff, detail::wholeNumbers },
     { ParamIDs::oversampling, "Oversampling", Kind::choice, 0.0f, 3.0f, 1.0f, 1.0f, 0.0f, Unit::none, false,
       detail::choices (detail::oversamplingChoices), nullptr, EngineSetting::oversampling, detail::nearestWhole },
     // Last, so that the parameters before it keep their places in hosts that list them by index.
     { ParamIDs::upwardFloor, "Floor", Kind::number, -100.0f, -30.0f, 0.1f, 1.0f, -58.0f, Unit::decibels, false,
-      detail::noChoices, nullptr, EngineSetting::upwardFloor, detail::floorLevel },
+      detail::noChoices, nullptr, EngineSetting::upwardFloor, detail::floorLevel, detail::wholeNumbers },
 };
 
 inline constexpr int count = static_cast<int> (std::size (table));

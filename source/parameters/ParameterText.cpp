@@ -74,4 +74,24 @@ std::optional<bool> parseSwitch (const juce::String& text)
             return false;
     return std::nullopt;
 }
+
+juce::String editorNumber (const Parameters::Spec& row, float value)
+{
+    if (row.editorDecimals < 0)
+        return Parameters::toText (row, value);
+    // Rounded to the nearest whole number, half to even (the framework's rounding).
+    if (row.editorDecimals == 0)
+        return juce::String (juce::roundToInt (value));
+    return juce::String (value, row.editorDecimals);
+}
+
+juce::String editorSuffix (const Parameters::Spec& row)
+{
+    if (row.editorMark != nullptr)
+        return row.editorMark;
+    const juce::String symbol = Parameters::unitSymbol (row.unit);
+    if (symbol.isEmpty() || row.unit == Parameters::Unit::percent)
+        return symbol;
+    return " " + symbol;
+}
 } // namespace ParameterText

@@ -3,12 +3,6 @@
 
 #include <cmath>
 
-void forEachParameterId (juce::AudioProcessorValueTreeState&, const std::function<void (const juce::String&)>& fn)
-{
-    for (const auto* id : Parameters::ids)
-        fn (id);
-}
-
 bool applyTreeDocument (const juce::XmlElement& document, juce::AudioProcessorValueTreeState& apvts)
 {
     if (! document.hasTagName (apvts.state.getType()))

@@ -8,5 +8,3 @@
 // into range by the parameters themselves.
 bool applyTreeDocument (const juce::XmlElement& document, juce::AudioProcessorValueTreeState& apvts);
 
-// Calls fn with the ID of every parameter, in the table's order.
-void forEachParameterId (juce::AudioProcessorValueTreeState& apvts, const std::function<void (const juce::String&)>& fn);

@@ -46,13 +46,8 @@ void VUMeter::timerCallback()
 
 void VUMeter::paint (juce::Graphics& g)
 {
-    juce::Colour body (0xff39ff14), peak (0xffd7ff00), over (0xffff1744);
-    if (auto* lf = dynamic_cast<VantorelLookAndFeel*> (&getLookAndFeel()))
-    {
-        body = lf->accent;
-        peak = lf->accentBright;
-        over = lf->warning;
-    }
+    const auto& palette = VantorelLookAndFeel::paletteOf (*this);
+    const auto body = palette.accent, peak = palette.accentBright, over = palette.warning;
 
     const auto w = static_cast<float> (getWidth());
     const auto h = static_cast<float> (getHeight());
@@ -113,7 +108,7 @@ void VUMeter::paint (juce::Graphics& g)
         }
     }
 
-    g.setColour (juce::Colour (0xff1a1a1a));
+    g.setColour (palette.meterEmpty);
     g.fillRect (0.0f, 0.0f, w, h - hP);
 
     g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 76));

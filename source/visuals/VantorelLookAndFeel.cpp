@@ -11,8 +11,6 @@ juce::Rectangle<float> scaledAboutCentre (juce::Rectangle<float> r, float s)
 {
     return r.withSizeKeepingCentre (r.getWidth() * s, r.getHeight() * s);
 }
-
-const juce::Colour valueBoxFill { 0xff171717 }; // black brightened by 0.1, in both themes
 } // namespace
 
 VantorelLookAndFeel::VantorelLookAndFeel()
@@ -26,6 +24,13 @@ VantorelLookAndFeel::~VantorelLookAndFeel()
     typeface = nullptr;
 }
 
+const Palette& VantorelLookAndFeel::paletteOf (const juce::Component& component)
+{
+    if (auto* lf = dynamic_cast<const VantorelLookAndFeel*> (&component.getLookAndFeel()))
+        return lf->palette();
+    return Palette::dark();
+}
+
 juce::Font VantorelLookAndFeel::uiFont (float height, bool bold) const
 {
     // Metropolis has Latin letters only. Others (a preset named in Greek, Cyrillic, Chinese,
@@ -37,12 +42,12 @@ juce::Font VantorelLookAndFeel::uiFont (float height, bool bold) const
     return bold ? font.boldened() : font;
 }
 
-juce::Colour VantorelLookAndFeel::accentForName (const juce::String& name, juce::Colour otherwise) const
+juce::Colour VantorelLookAndFeel::accentFor (ControlRole role, juce::Colour otherwise) const
 {
-    if (name.contains ("down"))
-        return downwardAccent;
-    if (name.contains ("upw"))
-        return upwardAccent;
+    if (role == ControlRole::downward)
+        return palette().downwardAccent;
+    if (role == ControlRole::upward)
+        return palette().upwardAccent;
     return otherwise;
 }
 
@@ -55,21 +60,22 @@ void VantorelLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button&
     const float h = hover ? 0.08f : 0.0f;
     const auto bounds = scaledAboutCentre (button.getLocalBounds().toFloat().reduced (1.0f), s);
 
-    if (button.getName() == "theme")
+    const auto role = roleOf (button);
+    if (role == ControlRole::themeSwitch)
     {
         drawThemeSwitch (g, bounds, h);
         return;
     }
 
     juce::Colour fill;
-    if (button.getButtonText() == "AUTO")
-        fill = (button.getToggleState() ? caution : panel()).brighter (h);
-    else if (button.getName() == "BYPASS")
-        fill = (button.getToggleState() ? warning : panel()).brighter (h);
-    else if (button.getName().contains ("value"))
+    if (role == ControlRole::autoGain)
+        fill = (button.getToggleState() ? palette().caution : palette().panel).brighter (h);
+    else if (role == ControlRole::bypass)
+        fill = (button.getToggleState() ? palette().warning : palette().panel).brighter (h);
+    else if (role == ControlRole::choice)
         return;
     else
-        fill = panel();
+        fill = palette().panel;
 
     const float corner = bounds.getHeight() / 2.0f;
     g.setColour (fill);
@@ -83,12 +89,12 @@ void VantorelLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button&
 
 void VantorelLookAndFeel::drawThemeSwitch (juce::Graphics& g, juce::Rectangle<float> b, float h)
 {
-    const auto fill = panel().brighter (h);
+    const auto fill = palette().panel.brighter (h);
     g.setColour (fill);
     g.fillEllipse (b);
 
     const auto inner = b.reduced (b.getWidth() / 4.0f);
-    const auto icon = primaryText().brighter (h);
+    const auto icon = palette().text.brighter (h);
     const float cx = b.getCentreX(), cy = b.getCentreY();
 
     if (darkTheme)
@@ -122,31 +128,32 @@ void VantorelLookAndFeel::drawThemeSwitch (juce::Graphics& g, juce::Rectangle<fl
 
 juce::Font VantorelLookAndFeel::getTextButtonFont (juce::TextButton& button, int buttonHeight)
 {
-    return uiFont ((button.getName() == "value" ? 0.95f : 0.6f) * (float) buttonHeight);
+    return uiFont ((roleOf (button) == ControlRole::choice ? 0.95f : 0.6f) * (float) buttonHeight);
 }
 
 void VantorelLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
 {
     const auto text = button.getButtonText();
+    const auto role = roleOf (button);
     const int w = button.getWidth(), h = button.getHeight();
     const juce::Rectangle<int> inner (4, 4, juce::jmax (0, w - 8), juce::jmax (0, h - 8));
 
-    if (text == "AUTO" || text == "BYPASS")
+    if (role == ControlRole::autoGain || role == ControlRole::bypass)
     {
         g.setFont (uiFont (18.0f));
-        g.setColour (button.getToggleState() ? juce::Colour (0xff1a1a3f) : primaryText());
+        g.setColour (button.getToggleState() ? palette().litSwitchText : palette().text);
         g.drawText (text, inner, juce::Justification::centred, true);
     }
-    else if (button.getName().contains ("value"))
+    else if (role == ControlRole::choice)
     {
         g.setFont (uiFont (18.0f));
-        g.setColour (accent);
+        g.setColour (palette().accent);
         g.drawText (text, 0, 0, w, h, juce::Justification::left, true);
     }
     else
     {
         g.setFont (uiFont (15.0f));
-        g.setColour (button.getToggleState() ? toggleOnText : primaryText());
+        g.setColour (button.getToggleState() ? palette().toggledText : palette().text);
         g.drawFittedText (text, inner, juce::Justification::centred, 1, 0.0f);
     }
 }
@@ -155,13 +162,13 @@ void VantorelLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& b
 // value boxes' dark fill, on which its accent text reads as well as in the value boxes.
 juce::Colour VantorelLookAndFeel::dialogTextFieldFill() const
 {
-    return darkTheme ? darkPanel : valueBoxFill;
+    return darkTheme ? palette().panel : palette().valueBox;
 }
 
 void VantorelLookAndFeel::fillTextEditorBackground (juce::Graphics& g, int width, int height, juce::TextEditor& editor)
 {
     const bool alertEditor = static_cast<bool> (editor.getProperties().getWithDefault ("isAlertEditor", false));
-    g.setColour (alertEditor ? dialogTextFieldFill() : valueBoxFill);
+    g.setColour (alertEditor ? dialogTextFieldFill() : palette().valueBox);
     g.fillRoundedRectangle (0.0f, 0.0f, (float) width, (float) height, (float) height / 2.0f);
 }
 
@@ -170,14 +177,14 @@ void VantorelLookAndFeel::drawAlertBox (juce::Graphics& g, juce::AlertWindow& al
                                         juce::TextLayout& textLayout)
 {
     const auto bounds = alert.getLocalBounds().toFloat();
-    g.setColour (windowBackground());
+    g.setColour (palette().background);
     g.fillRoundedRectangle (bounds, 8.0f);
-    g.setColour (primaryText().withAlpha ((juce::uint8) 128));
+    g.setColour (palette().text.withAlpha ((juce::uint8) 128));
     g.drawRoundedRectangle (bounds, 8.0f, 1.5f);
 
     if (textArea.getWidth() > 0 && textArea.getHeight() > 0)
     {
-        g.setColour (primaryText());
+        g.setColour (palette().text);
         textLayout.draw (g, textArea.toFloat());
     }
 }
@@ -189,8 +196,8 @@ juce::Font VantorelLookAndFeel::getAlertWindowFont() { return uiFont (14.0f); }
 //==============================================================================
 void VantorelLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
 {
-    g.fillAll (windowBackground());
-    g.setColour (primaryText().withAlpha ((juce::uint8) 128));
+    g.fillAll (palette().background);
+    g.setColour (palette().text.withAlpha ((juce::uint8) 128));
     g.drawRect (0, 0, width, height, 1);
 }
 
@@ -201,19 +208,19 @@ void VantorelLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rect
 {
     if (isSeparator)
     {
-        g.setColour (primaryText());
+        g.setColour (palette().text);
         g.fillRect (area.getX() + 5, area.getY(), juce::jmax (0, area.getWidth() - 10), juce::jmin (1, area.getHeight()));
         return;
     }
 
-    auto ink = textColour != nullptr ? *textColour : primaryText();
+    auto ink = textColour != nullptr ? *textColour : palette().text;
     if (! isActive)
         ink = ink.withAlpha (0.3f);
     else if (isHighlighted)
     {
-        g.setColour (panel());
+        g.setColour (palette().panel);
         g.fillRect (area);
-        ink = primaryText().brighter (0.2f);
+        ink = palette().text.brighter (0.2f);
     }
 
     auto r = area.reduced (1);
@@ -269,16 +276,16 @@ juce::Font VantorelLookAndFeel::getPopupMenuFont() { return uiFont (14.0f); }
 void VantorelLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool, int, int, int, int, juce::ComboBox& box)
 {
     const float inner = (float) juce::jmax (0, height - 2);
-    g.setColour (panel());
+    g.setColour (palette().panel);
     g.fillRoundedRectangle (1.0f, 1.0f, (float) juce::jmax (0, width - 2), inner, inner / 2.0f);
 
     juce::Path arrow;
     const float w = (float) width, h = (float) height;
     arrow.addTriangle (w - 24.0f, h / 2.0f - 2.0f, w - 16.0f, h / 2.0f - 2.0f, w - 20.0f, h / 2.0f + 3.0f);
-    g.setColour (primaryText());
+    g.setColour (palette().text);
     g.fillPath (arrow);
 
-    box.setColour (juce::ComboBox::textColourId, primaryText());
+    box.setColour (juce::ComboBox::textColourId, palette().text);
 }
 
 void VantorelLookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
@@ -296,7 +303,8 @@ void VantorelLookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label
 void VantorelLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
 {
     const auto* parent = label.getParentComponent();
-    const bool valueBox = dynamic_cast<const juce::Slider*> (parent) != nullptr || label.getName() == "StatusBar";
+    // A slider's own text box, or a label given the role.
+    const bool valueBox = dynamic_cast<const juce::Slider*> (parent) != nullptr || roleOf (label) == ControlRole::valueBox;
     const int w = label.getWidth(), h = label.getHeight();
     const auto font = uiFont (label.getFont().getHeight());
 
@@ -311,12 +319,12 @@ void VantorelLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
         return;
     }
 
-    g.setColour (valueBoxFill);
+    g.setColour (palette().valueBox);
     g.fillRoundedRectangle (0.0f, 0.0f, (float) w, (float) h, (float) h / 2.0f);
     if (label.isBeingEdited())
         return;
     g.setFont (font);
-    g.setColour (parent != nullptr ? accentForName (parent->getName(), accent) : accent);
+    g.setColour (parent != nullptr ? accentFor (roleOf (*parent), palette().accent) : palette().accent);
     g.drawFittedText (label.getText(), 0, 0, w, h, juce::Justification::centred, 1, 0.0f);
 }
 
@@ -354,13 +362,13 @@ void VantorelLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int
     pill.addRoundedRectangle (b, b.getHeight() / 2.0f);
     g.reduceClipRegion (pill);
 
-    g.setColour (accent.withAlpha (0.8f));
+    g.setColour (palette().accent.withAlpha (0.8f));
     g.fillRect (b.withWidth (b.getWidth() * p));
-    g.setColour (panel().withAlpha (0.9f));
+    g.setColour (palette().panel.withAlpha (0.9f));
     g.fillRect (juce::Rectangle<float> (b.getX() + b.getWidth() * p, b.getY(), b.getWidth() * (1.0f - p), b.getHeight()));
 
     g.setFont (uiFont (18.0f));
-    g.setColour (primaryText());
+    g.setColour (palette().text);
     g.drawText (slider.getName().toUpperCase(), b, juce::Justification::centred, true);
 }
 
@@ -376,7 +384,7 @@ void VantorelLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int
     const float r = juce::jmin (b.getWidth(), b.getHeight()) / 2.0f;
     const float cx = b.getCentreX(), cy = b.getCentreY();
     const float angle = rotaryStartAngle + sliderPos * (rotaryEndAngle - rotaryStartAngle);
-    const auto arcColour = accentForName (slider.getName(), accentBright);
+    const auto arcColour = accentFor (roleOf (slider), palette().accentBright);
 
     // The value arc with a soft glow.
     if (sliderPos > 0.0f)
@@ -396,12 +404,12 @@ void VantorelLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int
     // Shadow, body and bevel ring.
     const auto& shadow = knobShadow (r);
     const auto placement = juce::AffineTransform::translation (cx - r + 4.0f - (float) shadowMargin, cy - r + 4.0f - (float) shadowMargin);
-    const auto body = panel();
+    const auto body = palette().panel;
     // The body is painted opaque over the shadow's middle: a square inside it need not be copied.
     const float inside = r * 0.70710678f;
     const auto underBody = body.isOpaque() ? juce::Rectangle<float> (cx - inside, cy - inside, 2.0f * inside, 2.0f * inside)
                                            : juce::Rectangle<float>();
-    if (! (shadowsFromLayer && shadowLayer.draw (g, slider, shadow, placement, underBody)))
+    if (! shadowLayer.draw (g, slider, shadow, placement, underBody))
         g.drawImageTransformed (shadow, placement);
 
     g.setColour (body);

@@ -75,20 +75,9 @@ WaveformDisplay::~WaveformDisplay() = default;
 
 WaveformDisplay::Colours WaveformDisplay::colours() const
 {
-    if (auto* lf = dynamic_cast<VantorelLookAndFeel*> (&getLookAndFeel()))
-    {
-        const bool dark = lf->darkTheme;
-        const auto grid = dark ? lf->displayGridDark : lf->displayGridLight;
-        return { dark ? lf->displayBackgroundDark : lf->displayBackgroundLight, grid, grid,
-                 dark ? lf->displayThresholdDark : lf->displayThresholdLight,
-                 dark ? lf->displayTextDark : lf->displayTextLight,
-                 dark ? lf->inputLineDark : lf->inputLineLight, dark ? lf->inputFillDark : lf->inputFillLight,
-                 dark ? lf->outputLineDark : lf->outputLineLight, dark ? lf->outputFillDark : lf->outputFillLight,
-                 lf->loudnessColour, lf->downwardAccent, lf->upwardAccent };
-    }
-    return { juce::Colour (0xff1a1a1a), juce::Colour (0xff444648), juce::Colour (0xff00b4ff), juce::Colour (0xff00b4ff),
-             juce::Colour (0xffd3d3d3), juce::Colour (0xff6a6a6a), juce::Colour (0xff505050), juce::Colour (0xffa0a0a0),
-             juce::Colour (0xff606060), juce::Colour (0xffaafcff), juce::Colour (0xffaa55ff), juce::Colour (0xff55ffaa) };
+    const auto& p = VantorelLookAndFeel::paletteOf (*this);
+    return { p.graphBackground, p.graphGrid, p.graphGrid, p.graphThreshold, p.graphText, p.inputLine, p.inputFill,
+             p.outputLine,      p.outputFill, p.loudness, p.downwardAccent, p.upwardAccent };
 }
 
 float WaveformDisplay::yOf (float v, float h) const noexcept

@@ -18,10 +18,10 @@ juce::Image snapshot (juce::Component& c)
     return image;
 }
 
-// Where the test run keeps its pictures (the build folder, as test artefacts).
+// Keeps a picture among the build tree's test artefacts, to look at.
 [[maybe_unused]] void keep (const juce::Image& image, const juce::String& name)
 {
-    const auto dir = juce::File::getCurrentWorkingDirectory().getChildFile ("editor-snapshots");
+    const juce::File dir (VANTOREL_SNAPSHOT_DIR);
     dir.createDirectory();
     const auto file = dir.getChildFile (name + ".png");
     file.deleteFile();

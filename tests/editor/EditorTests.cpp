@@ -84,6 +84,44 @@ TEST (Editor, TextsAtDefaults)
     EXPECT_EQ (text (e.slider ("attackSlider")), "0.005 ms");
 }
 
+// The knobs' and bars' texts are the table's: the host's number (or the fewer decimals a bar's row
+// gives the editor) and the unit, "%" and a ratio's ":1" written close.
+TEST (Editor, ValueTextsFollowTheTable)
+{
+    Editor e;
+    auto& ui = e.ui();
+    const std::tuple<const char*, const char*, float, const char*> cases[] = {
+        { "mixValueLabel", ParamIDs::mix, 37.4f, "37%" },           { "mixValueLabel", ParamIDs::mix, 0.0f, "0%" },
+        { "lfBiasValueLabel", ParamIDs::lfBias, 123.6f, "124 Hz" }, { "floorValueLabel", ParamIDs::upwardFloor, -57.6f, "-58 dB" },
+        { "lookaheadValueLabel", ParamIDs::lookahead, 12.34f, "12.3 ms" },
+        { "downRatioSlider", ParamIDs::downwardRatio, 12.5f, "12.50:1" }, { "upwRatioSlider", ParamIDs::upwardRatio, 1.0f, "1.00:1" },
+        { "attackSlider", ParamIDs::attack, 30.0f, "30.00 ms" },    { "attackSlider", ParamIDs::attack, 0.035f, "0.035 ms" },
+        { "targetSlider", ParamIDs::target, -20.3f, "-20.3 dB" },  { "inputSlider", ParamIDs::input, -3.5f, "-3.50 dB" },
+        { "releaseSlider", ParamIDs::release, 2500.0f, "2500.0 ms" },
+    };
+    for (auto [id, parameterId, value, expected] : cases)
+    {
+        setReal (e.processor, parameterId, value);
+        ui.refreshFromFeed();
+        auto* component = findById (ui, id);
+        ASSERT_NE (component, nullptr) << id;
+        if (auto* slider = dynamic_cast<juce::Slider*> (component))
+            EXPECT_EQ (slider->getTextFromValue (slider->getValue()), expected) << id;
+        else
+            EXPECT_EQ (e.label (id).getText(), expected) << id;
+    }
+    // The host keeps its own decimals.
+    EXPECT_EQ (Parameters::toText (*Parameters::find (ParamIDs::mix), 37.4f), "37.40");
+
+    // A value typed into a knob's box is read with or without the unit the box shows.
+    auto& ratio = e.slider ("downRatioSlider");
+    for (auto [typed, expected] : { std::pair { "6.5:1", 6.5 }, { "7", 7.0 }, { "7,25:1", 7.25 } })
+        EXPECT_NEAR (ratio.getValueFromText (typed), expected, 1e-4) << typed;
+    auto& target = e.slider ("targetSlider");
+    for (auto [typed, expected] : { std::pair { "-18.5 dB", -18.5 }, { "-9", -9.0 } })
+        EXPECT_NEAR (target.getValueFromText (typed), expected, 1e-4) << typed;
+}
+
 TEST (Editor, SteppingButtonsCycleAndReachTheParameters)
 {
     Editor e;
@@ -129,9 +167,9 @@ TEST (Editor, Readouts)
     using M = ReadoutMode;
     juce::Label l;
     const std::tuple<float, M, const char*, const char*, juce::Colour> cases[] = {
-        { 0.3f, M::level, "", "+0.3", lf.warning }, { -80.0f, M::level, "", "-inf", lf.primaryText() },
-        { -12.25f, M::level, "", "-12.2", lf.primaryText() }, { 7.0f, M::amount, "GR: ", "GR: 7.0", lf.caution },
-        { 9.5f, M::amount, "GR: ", "GR: 9.5", lf.warning }, { 0.05f, M::amount, "GI: ", "GI: 0.0", lf.primaryText() },
+        { 0.3f, M::level, "", "+0.3", lf.palette().warning }, { -80.0f, M::level, "", "-inf", lf.palette().text },
+        { -12.25f, M::level, "", "-12.2", lf.palette().text }, { 7.0f, M::amount, "GR: ", "GR: 7.0", lf.palette().caution },
+        { 9.5f, M::amount, "GR: ", "GR: 9.5", lf.palette().warning }, { 0.05f, M::amount, "GI: ", "GI: 0.0", lf.palette().text },
     };
     for (auto [value, mode, prefix, text, colour] : cases)
     {
@@ -188,7 +226,7 @@ TEST (Editor, ThemeSwitchAndSnapshots)
 
     auto light = snapshot (ui);
     keep (light, "editor-light-1000x750");
-    EXPECT_EQ (rgbAt (light, 500, 745), lf.lightBackground.getARGB() & 0xffffffu) << "window background";
+    EXPECT_EQ (rgbAt (light, 500, 745), Palette::light().background.getARGB() & 0xffffffu) << "window background";
     EXPECT_EQ (light.getPixelAt (280, 730).getARGB(), 0xff171717u) << "status bar pill";
     EXPECT_EQ (rgbAt (light, 147, 500), 0x1a1a1au) << "empty meter";
 
@@ -198,7 +236,7 @@ TEST (Editor, ThemeSwitchAndSnapshots)
     EXPECT_TRUE (e.processor.darkTheme);
     auto dark = snapshot (ui);
     keep (dark, "editor-dark-1000x750");
-    EXPECT_EQ (rgbAt (dark, 500, 745), lf.darkBackground.getARGB() & 0xffffffu);
+    EXPECT_EQ (rgbAt (dark, 500, 745), Palette::dark().background.getARGB() & 0xffffffu);
     EXPECT_EQ (dark.getPixelAt (280, 730).getARGB(), 0xff171717u);
 
     // The saved state holds the theme; a reopened editor comes back dark.
@@ -225,7 +263,7 @@ TEST (Editor, KnobArcShowsTheAccent)
     auto image = snapshot (e.ui());
     // The target knob's arc runs from its start angle (lower left) towards its value.
     const auto knob = boundsInEditor (e.ui(), e.slider ("targetSlider"));
-    const auto accent = e.lookAndFeel().accentBright;
+    const auto accent = e.lookAndFeel().palette().accentBright;
     bool found = false;
     for (int x = knob.getX(); x < knob.getX() + 30 && ! found; ++x)
         for (int y = knob.getY() + 40; y < knob.getBottom() - 20 && ! found; ++y)

@@ -13,6 +13,34 @@ void spreadKnobs (VantorelAudioProcessor& p)
     for (auto [id, normalised] : values)
         p.apvts.getParameter (id)->setValueNotifyingHost (normalised);
 }
+
+// A cached image that paints its component just as the component paints without one. The layer
+// steps aside for any component on the way that holds a cached image of its own, so under this
+// one every knob resamples its shadow where it draws it.
+class PaintedAsUsual : public juce::CachedComponentImage
+{
+public:
+    explicit PaintedAsUsual (juce::Component& c) : owner (c) {}
+    void paint (juce::Graphics& g) override { owner.paintEntireComponent (g, false); }
+    bool invalidateAll() override { return true; }
+    bool invalidate (const juce::Rectangle<int>&) override { return true; }
+    void releaseResources() override {}
+
+private:
+    juce::Component& owner;
+};
+
+// The window with every knob's shadow resampled in this repaint, not copied from the layer.
+juce::Image withShadowsResampled (Editor& e)
+{
+    auto& ui = e.ui();
+    const int copies = e.lookAndFeel().knobShadowLayer().copies();
+    ui.setCachedComponentImage (new PaintedAsUsual (ui));
+    auto image = snapshot (*e.wrapper);
+    ui.setCachedComponentImage (nullptr);
+    EXPECT_EQ (e.lookAndFeel().knobShadowLayer().copies(), copies) << "a shadow came from the layer";
+    return image;
+}
 } // namespace
 
 // At every scaled size the shadows copied from the layer leave the window exactly as resampling
@@ -29,16 +57,15 @@ TEST (KnobShadowLayer, DrawsTheWindowExactlyAsResamplingEveryShadowDid)
             e.wrapper->setSize (size, size * 3 / 4);
             e.ui().refreshFromFeed();
             auto& lf = e.lookAndFeel();
+            const auto where = juce::String (size) + (spread ? ", knobs spread" : ", defaults");
 
-            lf.shadowsFromLayer = false;
-            snapshot (*e.wrapper); // the window's picture cache drawn (its first repaint may differ at the edge)
-            const auto resampled = snapshot (*e.wrapper);
-            lf.shadowsFromLayer = true;
+            withShadowsResampled (e); // the window's picture cache drawn (its first repaint may differ at the edge)
+            const auto resampled = withShadowsResampled (e);
+            EXPECT_EQ (lf.knobShadowLayer().renders(), 0) << where;
             const auto first = snapshot (*e.wrapper);
             const int rendered = lf.knobShadowLayer().renders();
             const auto second = snapshot (*e.wrapper);
 
-            const auto where = juce::String (size) + (spread ? ", knobs spread" : ", defaults");
             EXPECT_EQ (differingPixels (resampled, first), 0) << where;
             EXPECT_EQ (differingPixels (resampled, second), 0) << where;
             EXPECT_GT (rendered, 0) << where;
@@ -64,8 +91,7 @@ TEST (KnobShadowLayer, TurningAKnobCopiesAndResizingRedraws)
     snapshot (*e.wrapper);
     EXPECT_GT (lf.knobShadowLayer().renders(), rendered);
     const auto copied = snapshot (*e.wrapper);
-    lf.shadowsFromLayer = false;
-    EXPECT_EQ (differingPixels (snapshot (*e.wrapper), copied), 0);
+    EXPECT_EQ (differingPixels (withShadowsResampled (e), copied), 0);
 }
 
 // At the design size the shadows land on whole pixels and are plain copies already: no layer.

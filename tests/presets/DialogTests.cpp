@@ -67,8 +67,8 @@ TEST (StatusBar, PromptAndHoverTexts)
 
     const auto before = statusBar.findColour (juce::Label::textColourId);
     byId<juce::Button> (ui, "themeButton").onClick();
-    EXPECT_EQ (statusBar.findColour (juce::Label::textColourId), lookAndFeelOf (ui).accent.withAlpha ((juce::uint8) 0xd9));
-    EXPECT_EQ (before, lookAndFeelOf (ui).accent.withAlpha ((juce::uint8) 0xd9));
+    EXPECT_EQ (statusBar.findColour (juce::Label::textColourId), lookAndFeelOf (ui).palette().accent.withAlpha ((juce::uint8) 0xd9));
+    EXPECT_EQ (before, lookAndFeelOf (ui).palette().accent.withAlpha ((juce::uint8) 0xd9));
 }
 
 TEST (Dialogs, ClicksOnBypassToggleItAndNothingElse)

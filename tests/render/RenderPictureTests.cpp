@@ -1,5 +1,5 @@
-// The picture: drawn in the editor's colours (read from its look and feel here, as the tool
-// does), and showing the gain increase where the music was quiet and the reduction where loud.
+// The picture: drawn in the editor's colours (read from its palette here, as the tool does), and
+// showing the gain increase where the music was quiet and the reduction where loud.
 
 #include "RenderTestSupport.h"
 #include "TimeAxis.h"
@@ -45,11 +45,11 @@ TEST (RenderPicture, GainsAndLoudnessInThePluginsColours)
     ASSERT_TRUE (image.isValid());
     EXPECT_GE (image.getWidth(), 800);
 
-    VantorelLookAndFeel lf;
-    const auto reduction = countByHalf (image, lf.downwardAccent);
-    const auto increase = countByHalf (image, lf.upwardAccent.darker (0.2f));
-    const auto ceiling = countByHalf (image, lf.warning);
-    const auto output = countByHalf (image, lf.outputLineLight);
+    const auto& colours = Palette::light();
+    const auto reduction = countByHalf (image, colours.downwardAccent);
+    const auto increase = countByHalf (image, colours.upwardAccent.darker (0.2f));
+    const auto ceiling = countByHalf (image, colours.warning);
+    const auto output = countByHalf (image, colours.outputLine);
     EXPECT_GT (increase.first, 5 * std::max (1, increase.second)) << increase.first << " " << increase.second;
     EXPECT_GT (reduction.second, 50);
     EXPECT_GT (ceiling.first + ceiling.second, 100);
@@ -69,9 +69,9 @@ TEST (RenderPicture, AShortFileIsDrawn)
     ASSERT_GT (number (fileEntry (readJson (scratch ("r.json")), 0), "gain.max_reduction_db"), 1.0) << run.output;
     const auto image = juce::ImageFileFormat::loadFrom (scratch ("p.png"));
     ASSERT_TRUE (image.isValid());
-    VantorelLookAndFeel lf;
-    const auto reduction = countByHalf (image, lf.downwardAccent);
-    const auto output = countByHalf (image, lf.outputLineLight);
+    const auto& colours = Palette::light();
+    const auto reduction = countByHalf (image, colours.downwardAccent);
+    const auto output = countByHalf (image, colours.outputLine);
     EXPECT_GT (reduction.first, 100);
     EXPECT_GT (reduction.second, 100);
     EXPECT_GT (output.first + output.second, 100);

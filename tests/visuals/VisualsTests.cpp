@@ -29,21 +29,26 @@ juce::uint32 rgb (juce::Colour c) { return c.getARGB() & 0x00ffffffu; }
 
 TEST (LookAndFeelPalette, DerivedColoursAreExact)
 {
-    VantorelLookAndFeel lf;
+    const auto& light = Palette::light();
+    const auto& dark = Palette::dark();
     const std::pair<juce::Colour, juce::uint32> cases[] = {
-        { lf.displayGridLight, 0xffd7d8d8 },   { lf.displayThresholdLight, 0xff9e9e9e }, { lf.displayTextLight, 0xff4c4e4e },
-        { lf.inputLineLight, 0x4c2a2d2e },     { lf.inputFillLight, 0x4ccfd3d6 },        { lf.displayGridDark, 0xff48494a },
-        { lf.displayTextDark, 0xffc1bfbe },    { lf.inputLineDark, 0x66d5d2d1 },         { lf.inputFillDark, 0x66302c29 },
-        { lf.accent, 0xff00bfff },             { lf.downwardAccent, 0xffaa55ff },        { lf.upwardAccent, 0xff55ffaa },
+        { light.graphGrid, 0xffd7d8d8 },    { light.graphThreshold, 0xff9e9e9e }, { light.graphText, 0xff4c4e4e },
+        { light.inputLine, 0x4c2a2d2e },    { light.inputFill, 0x4ccfd3d6 },      { dark.graphGrid, 0xff48494a },
+        { dark.graphText, 0xffc1bfbe },     { dark.inputLine, 0x66d5d2d1 },       { dark.inputFill, 0x66302c29 },
+        { light.accent, 0xff00bfff },       { light.downwardAccent, 0xffaa55ff }, { light.upwardAccent, 0xff55ffaa },
+        { dark.accent, 0xff00bfff },        { dark.downwardAccent, 0xffaa55ff },  { dark.upwardAccent, 0xff55ffaa },
+        { light.meterEmpty, 0xff1a1a1a },   { dark.meterEmpty, 0xff1a1a1a },      { light.upwardInPictures, 0xff2bc98a },
     };
     for (auto [colour, expected] : cases)
         EXPECT_EQ (colour.getARGB(), expected) << std::hex << expected;
 
+    VantorelLookAndFeel lf;
     EXPECT_FALSE (lf.darkTheme);
-    EXPECT_EQ (lf.panel(), lf.lightPanel);
+    EXPECT_EQ (&lf.palette(), &light);
     lf.darkTheme = true;
-    EXPECT_EQ (lf.panel(), lf.darkPanel);
-    EXPECT_EQ (lf.primaryText(), lf.darkPrimaryText);
+    EXPECT_EQ (&lf.palette(), &dark);
+    EXPECT_NE (light.panel, dark.panel);
+    EXPECT_NE (light.text, dark.text);
 }
 
 TEST (LookAndFeelPalette, TypefaceAndFonts)
@@ -56,8 +61,8 @@ TEST (LookAndFeelPalette, TypefaceAndFonts)
     EXPECT_FLOAT_EQ (lf.getPopupMenuFont().getHeight(), 14.0f);
     EXPECT_FLOAT_EQ (lf.getAlertWindowTitleFont().getHeight(), 16.0f);
     EXPECT_TRUE (lf.getAlertWindowTitleFont().isBold());
-    juce::TextButton value ("x"), other ("y");
-    value.setName ("value");
+    juce::TextButton value ("x"), other ("value");
+    setRole (value, ControlRole::choice);
     EXPECT_FLOAT_EQ (lf.getTextButtonFont (value, 20).getHeight(), 19.0f);
     EXPECT_FLOAT_EQ (lf.getTextButtonFont (other, 20).getHeight(), 12.0f);
 }
@@ -73,9 +78,9 @@ TEST (LookAndFeelPalette, ControlsStandOutFromWhatTheySitOn)
         juce::Colour (*around) (const VantorelLookAndFeel&);
     };
     const Case cases[] = {
-        { "knob pointer on the knob", false, [] (const VantorelLookAndFeel& l) { return l.knobPointer(); }, [] (const VantorelLookAndFeel& l) { return l.panel(); } },
-        { "knob pointer on the knob", true, [] (const VantorelLookAndFeel& l) { return l.knobPointer(); }, [] (const VantorelLookAndFeel& l) { return l.panel(); } },
-        { "text field in a dialog", false, [] (const VantorelLookAndFeel& l) { return l.dialogTextFieldFill(); }, [] (const VantorelLookAndFeel& l) { return l.windowBackground(); } },
+        { "knob pointer on the knob", false, [] (const VantorelLookAndFeel& l) { return l.knobPointer(); }, [] (const VantorelLookAndFeel& l) { return l.palette().panel; } },
+        { "knob pointer on the knob", true, [] (const VantorelLookAndFeel& l) { return l.knobPointer(); }, [] (const VantorelLookAndFeel& l) { return l.palette().panel; } },
+        { "text field in a dialog", false, [] (const VantorelLookAndFeel& l) { return l.dialogTextFieldFill(); }, [] (const VantorelLookAndFeel& l) { return l.palette().background; } },
     };
     for (const auto& c : cases)
     {
@@ -102,13 +107,19 @@ TEST (LookAndFeelDrawing, KnobPointerStandsOutInBothThemes)
     }
 }
 
-TEST (LookAndFeelDrawing, KnobArcColourFollowsTheName)
+TEST (LookAndFeelDrawing, KnobArcColourFollowsTheRole)
 {
     VantorelLookAndFeel lf;
-    for (auto [name, expected] : { std::pair { "downRatio", lf.downwardAccent }, { "upwKnee", lf.upwardAccent }, { "attack", lf.accentBright } })
+    // A knob named after a stage but given no role is drawn plainly.
+    const std::tuple<const char*, ControlRole, juce::Colour> cases[] = { { "downRatio", ControlRole::downward, lf.palette().downwardAccent },
+                                                                         { "upwKnee", ControlRole::upward, lf.palette().upwardAccent },
+                                                                         { "attack", ControlRole::plain, lf.palette().accentBright },
+                                                                         { "downRatio", ControlRole::plain, lf.palette().accentBright } };
+    for (auto [name, role, expected] : cases)
     {
         juce::Slider knob (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox);
         knob.setName (name);
+        setRole (knob, role);
         knob.setLookAndFeel (&lf);
         knob.setRange (0.0, 1.0);
         knob.setValue (1.0);
@@ -133,11 +144,40 @@ TEST (LookAndFeelDrawing, ValueBoxesAreDarkPillsInBothThemes)
     for (bool dark : { false, true })
     {
         lf.darkTheme = dark;
-        juce::Label status ("StatusBar", "Hover over a control");
+        juce::Label status ({}, "Hover over a control");
+        setRole (status, ControlRole::valueBox);
         status.setLookAndFeel (&lf);
         const auto image = render (status, 200, 24);
         status.setLookAndFeel (nullptr);
         EXPECT_EQ (image.getPixelAt (100, 2).getARGB(), 0xff171717u) << dark;
+    }
+}
+
+// The fill a button gets from its role and state, whatever its name and text: a button named and
+// labelled like BYPASS or a choice, but given no role, is a plain pill.
+TEST (LookAndFeelDrawing, ButtonsDrawByTheirRole)
+{
+    VantorelLookAndFeel lf;
+    const auto panel = lf.palette().panel, none = juce::Colours::transparentBlack;
+    const std::tuple<const char*, ControlRole, bool, juce::Colour> cases[] = {
+        { "BYPASS", ControlRole::bypass, true, lf.palette().warning },    { "BYPASS", ControlRole::bypass, false, panel },
+        { "AUTO", ControlRole::autoGain, true, lf.palette().caution },    { "AUTO", ControlRole::autoGain, false, panel },
+        { "PEAK", ControlRole::choice, false, none },                      { "BYPASS", ControlRole::plain, true, panel },
+        { "AUTO", ControlRole::plain, true, panel },                       { "value", ControlRole::plain, false, panel },
+    };
+    for (auto [text, role, on, expected] : cases)
+    {
+        juce::TextButton button (text);
+        setRole (button, role);
+        button.setToggleState (on, juce::dontSendNotification);
+        button.setSize (90, 26);
+        juce::Image image (juce::Image::ARGB, 90, 26, true);
+        {
+            juce::Graphics g (image);
+            lf.drawButtonBackground (g, button, {}, false, false);
+        }
+        // Left of the text, inside the pill.
+        EXPECT_EQ (image.getPixelAt (12, 13).getARGB(), expected.getARGB()) << text << " role " << (int) role << " on " << on;
     }
 }
 
@@ -177,17 +217,18 @@ TEST (VUMeterTest, PaintedColours)
 
     meter.levelDisplay = meter.peakDisplay = 0.0f;
     image = render (meter, 10, 156);
-    EXPECT_EQ (rgbAt (image, 5, 100), rgb (lf.accent)) << "body up to 0 dB";
+    EXPECT_EQ (rgbAt (image, 5, 100), rgb (lf.palette().accent)) << "body up to 0 dB";
     EXPECT_EQ (rgbAt (image, 5, 5), 0x1a1a1au) << "no red at exactly 0 dB";
 
     meter.levelDisplay = 6.0f;
     meter.peakDisplay = 6.0f;
     image = render (meter, 10, 156);
-    EXPECT_EQ (rgbAt (image, 5, 5), rgb (lf.warning)) << "red above 0 dB";
+    EXPECT_EQ (rgbAt (image, 5, 5), rgb (lf.palette().warning)) << "red above 0 dB";
     meter.setLookAndFeel (nullptr);
 
     image = render (meter, 10, 156);
-    EXPECT_EQ (rgbAt (image, 5, 100), 0x39ff14u) << "fallback colours under another look-and-feel";
+    EXPECT_EQ (rgbAt (image, 5, 100), rgb (Palette::dark().accent)) << "the dark palette under another look-and-feel";
+    EXPECT_EQ (rgbAt (image, 5, 5), rgb (Palette::dark().warning));
 }
 
 TEST (WaveformDisplayTest, ViewRules)
@@ -254,17 +295,17 @@ TEST (WaveformDisplayTest, PaintsThemeAndFallbackBackgrounds)
     EXPECT_NEAR (y, 300.0f * 9.0f / 43.0f, 1e-3f);
 
     auto image = render (d, 400, 300);
-    EXPECT_EQ (rgbAt (image, 200, 290), 0x1a1a1au) << "fallback background";
+    EXPECT_EQ (rgbAt (image, 200, 290), 0x1a1a1au) << "the dark palette under another look-and-feel";
 
     d.setLookAndFeel (&lf);
     image = render (d, 400, 300);
-    EXPECT_EQ (rgbAt (image, 200, 250), rgb (lf.displayBackgroundLight));
+    EXPECT_EQ (rgbAt (image, 200, 250), rgb (Palette::light().graphBackground));
     lf.darkTheme = true;
     std::fill (d.gainReductionHistory.begin(), d.gainReductionHistory.end(), 6.0f);
     image = render (d, 400, 300);
-    EXPECT_EQ (rgbAt (image, 200, 290), rgb (lf.displayBackgroundDark));
+    EXPECT_EQ (rgbAt (image, 200, 290), rgb (Palette::dark().graphBackground));
     // 6 dB of reduction hangs from 0 dB down to -6 dB: the area between is tinted.
     const int mid = juce::roundToInt ((d.yOf (0.0f, 300.0f) + d.yOf (-6.0f, 300.0f)) / 2.0f);
-    EXPECT_NE (rgbAt (image, 200, mid), rgb (lf.displayBackgroundDark));
+    EXPECT_NE (rgbAt (image, 200, mid), rgb (Palette::dark().graphBackground));
     d.setLookAndFeel (nullptr);
 }

@@ -17,15 +17,16 @@ int main (int argc, char** argv)
         return 2;
     }
     juce::ScopedJuceInitialiser_GUI gui;
-    VantorelLookAndFeel lf;
+    VantorelLookAndFeel lf; // the typeface
+    const auto& colours = Palette::dark();
     constexpr float size = 256.0f;
     juce::Image image (juce::Image::ARGB, (int) size, (int) size, true);
     {
         juce::Graphics g (image);
         const auto tile = juce::Rectangle<float> (8.0f, 8.0f, size - 16.0f, size - 16.0f);
-        g.setColour (lf.darkBackground);
+        g.setColour (colours.background);
         g.fillRoundedRectangle (tile, 40.0f);
-        g.setColour (lf.darkOutline.brighter (0.3f));
+        g.setColour (colours.outline.brighter (0.3f));
         g.drawRoundedRectangle (tile.reduced (1.5f), 40.0f, 3.0f);
 
         // Output level against input level: lifted below the lower knee, held down above the upper.
@@ -36,12 +37,12 @@ int main (int argc, char** argv)
         up.quadraticTo (at (0.28f, 0.72f), at (0.45f, 0.8f));
         down.startNewSubPath (at (0.45f, 0.8f));
         down.quadraticTo (at (0.62f, 0.88f), at (1.0f, 0.98f));
-        g.setColour (lf.upwardAccent);
+        g.setColour (colours.upwardAccent);
         g.strokePath (up, juce::PathStrokeType (14.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-        g.setColour (lf.downwardAccent);
+        g.setColour (colours.downwardAccent);
         g.strokePath (down, juce::PathStrokeType (14.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 
-        g.setColour (lf.accent);
+        g.setColour (colours.accent);
         g.setFont (lf.uiFont (92.0f, true));
         g.drawText ("V", tile.withTrimmedTop (tile.getHeight() * 0.5f), juce::Justification::centred);
     }

@@ -47,10 +47,11 @@ namespace LoudnessPicture
 {
 juce::Image draw (const FileResult& r, double ceilingDbtp, int width, int height)
 {
-    VantorelLookAndFeel lf; // the editor's palette, light theme
+    VantorelLookAndFeel lf; // the editor's typeface
+    const auto& colours = Palette::light();
     juce::Image image (juce::Image::ARGB, width, height, true);
     juce::Graphics g (image);
-    g.fillAll (lf.displayBackgroundLight);
+    g.fillAll (colours.graphBackground);
 
     const auto bounds = juce::Rectangle<float> (0.0f, 0.0f, (float) width, (float) height);
     const auto plot = bounds.withTrimmedLeft (left).withTrimmedRight (right).withTrimmedTop (top).withTrimmedBottom (bottom);
@@ -77,9 +78,9 @@ juce::Image draw (const FileResult& r, double ceilingDbtp, int width, int height
         for (float v = from; v <= to + 0.01f; v += step)
         {
             const float y = juce::jmap (v, from, to, area.getBottom(), area.getY());
-            g.setColour (lf.displayGridLight);
+            g.setColour (colours.graphGrid);
             g.drawHorizontalLine (juce::roundToInt (y), area.getX(), area.getRight());
-            g.setColour (lf.displayTextLight);
+            g.setColour (colours.graphText);
             g.drawText (juce::String (juce::roundToInt (v)) + (v >= to - 0.01f ? juce::String (" ") + unit : ""),
                         juce::Rectangle<float> (0.0f, y - 8.0f, left - 6.0f, 16.0f), juce::Justification::centredRight);
         }
@@ -90,16 +91,16 @@ juce::Image draw (const FileResult& r, double ceilingDbtp, int width, int height
     // Input and output short-term loudness, as the editor draws input and output levels.
     const auto inLine = trace (r.shortTermIn, loudnessArea, lowest, highest);
     const auto outLine = trace (r.shortTermOut, loudnessArea, lowest, highest);
-    fillUnder (g, inLine, loudnessArea, loudnessArea.getBottom(), lf.inputFillLight);
-    fillUnder (g, outLine, loudnessArea, loudnessArea.getBottom(), lf.outputFillLight.withAlpha (0.35f));
-    g.setColour (lf.inputLineLight);
+    fillUnder (g, inLine, loudnessArea, loudnessArea.getBottom(), colours.inputFill);
+    fillUnder (g, outLine, loudnessArea, loudnessArea.getBottom(), colours.outputFill.withAlpha (0.35f));
+    g.setColour (colours.inputLine);
     g.strokePath (inLine, juce::PathStrokeType (1.5f));
-    g.setColour (lf.outputLineLight);
+    g.setColour (colours.outputLine);
     g.strokePath (outLine, juce::PathStrokeType (2.0f));
 
     // The true-peak ceiling, in the editor's warning colour.
     const float ceilingY = juce::jmap ((float) ceilingDbtp, lowest, highest, loudnessArea.getBottom(), loudnessArea.getY());
-    g.setColour (lf.warning);
+    g.setColour (colours.warning);
     const float dashes[] = { 6.0f, 4.0f };
     g.drawDashedLine ({ loudnessArea.getX(), ceilingY, loudnessArea.getRight(), ceilingY }, dashes, 2, 1.5f);
 
@@ -110,29 +111,29 @@ juce::Image draw (const FileResult& r, double ceilingDbtp, int width, int height
         v = -v;
     const auto reductionLine = trace (down, gainArea, -largestGain, largestGain);
     const auto increaseLine = trace (up, gainArea, -largestGain, largestGain);
-    fillUnder (g, reductionLine, gainArea, zeroY, lf.downwardAccent.withAlpha (0.35f));
-    fillUnder (g, increaseLine, gainArea, zeroY, lf.upwardAccent.withAlpha (0.45f));
-    g.setColour (lf.downwardAccent);
+    fillUnder (g, reductionLine, gainArea, zeroY, colours.downwardAccent.withAlpha (0.35f));
+    fillUnder (g, increaseLine, gainArea, zeroY, colours.upwardAccent.withAlpha (0.45f));
+    g.setColour (colours.downwardAccent);
     g.strokePath (reductionLine, juce::PathStrokeType (1.5f));
-    g.setColour (lf.upwardAccent.darker (0.2f));
+    g.setColour (colours.upwardAccent.darker (0.2f));
     g.strokePath (increaseLine, juce::PathStrokeType (1.5f));
 
     // Title, legend and time axis.
-    g.setColour (lf.displayTextLight);
+    g.setColour (colours.graphText);
     g.setFont (lf.uiFont (15.0f, true));
     g.drawText (r.input.getFileName() + "  ->  " + r.output.getFileName(), bounds.withHeight (top).withTrimmedLeft (left),
                 juce::Justification::centredLeft);
     g.setFont (lf.uiFont (13.0f));
     struct Key { const char* text; juce::Colour colour; };
     const auto ceilingText = "ceiling " + juce::String (ceilingDbtp, 1) + " dBTP";
-    const Key keys[] = { { "short-term in", lf.inputLineLight }, { "short-term out", lf.outputLineLight },
-                         { ceilingText.toRawUTF8(), lf.warning }, { "gain reduction", lf.downwardAccent }, { "gain increase", lf.upwardAccent.darker (0.2f) } };
+    const Key keys[] = { { "short-term in", colours.inputLine }, { "short-term out", colours.outputLine },
+                         { ceilingText.toRawUTF8(), colours.warning }, { "gain reduction", colours.downwardAccent }, { "gain increase", colours.upwardAccent.darker (0.2f) } };
     float x = bounds.getRight() - right - 5 * 135.0f;
     for (const auto& k : keys)
     {
         g.setColour (k.colour);
         g.fillRect (x, top / 2.0f - 1.5f, 16.0f, 3.0f);
-        g.setColour (lf.displayTextLight);
+        g.setColour (colours.graphText);
         g.drawText (k.text, juce::Rectangle<float> (x + 20.0f, 0.0f, 115.0f, top), juce::Justification::centredLeft);
         x += 135.0f;
     }
