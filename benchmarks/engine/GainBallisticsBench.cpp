@@ -10,9 +10,7 @@ void gainBallistics (benchmark::State& state, float lookaheadMs)
     const auto gains = Bench::staticGains();
     GainBallistics ballistics;
     ballistics.prepare (Bench::rate);
-    ballistics.setAttack (1.0f);
-    ballistics.setRelease (144.0f);
-    ballistics.setHoldFromLookahead (lookaheadMs);
+    ballistics.setTimes (1.0f, 144.0f, lookaheadMs);
 
     std::vector<float> block ((size_t) Bench::blockSize);
     for (auto _ : state)

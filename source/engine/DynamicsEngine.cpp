@@ -12,8 +12,7 @@ DynamicsEngine::DynamicsEngine (const EngineSettings& initial) noexcept
     settings.take(); // prepare() takes up everything; nothing is pending from construction
 
     applyCurves();
-    ballistics.setAttack (settings[EngineSetting::attack]);
-    ballistics.setRelease (settings[EngineSetting::release]);
+    ballistics.setTimes (settings[EngineSetting::attack], settings[EngineSetting::release], 0.0f);
 }
 
 //==============================================================================

@@ -70,9 +70,7 @@ void DynamicsEngine::setCurves (const CurveShape& c) noexcept
 
 void DynamicsEngine::applyBallistics() noexcept
 {
-    ballistics.setAttack (settings[EngineSetting::attack]);
-    ballistics.setRelease (settings[EngineSetting::release]);
-    ballistics.setHoldFromLookahead (lookaheadMs);
+    ballistics.setTimes (settings[EngineSetting::attack], settings[EngineSetting::release], lookaheadMs);
 }
 
 void DynamicsEngine::applyPendingSettings (std::uint32_t changes) noexcept
@@ -81,9 +79,7 @@ void DynamicsEngine::applyPendingSettings (std::uint32_t changes) noexcept
         applyCurves();
 
     if ((changes & SettingChange::sidechain) != 0)
-    {
         sidechainFilter.setCutoff (settings[EngineSetting::sidechainCutoff]);
-    }
 
     if ((changes & SettingChange::detector) != 0)
     {

@@ -20,21 +20,11 @@ void GainBallistics::prepare (double newSampleRate) noexcept
     reset();
 }
 
-void GainBallistics::setAttack (float ms) noexcept
+void GainBallistics::setTimes (float attack, float release, float lookahead) noexcept
 {
-    attackMs = ms;
-    recompute();
-}
-
-void GainBallistics::setRelease (float ms) noexcept
-{
-    releaseMs = ms;
-    recompute();
-}
-
-void GainBallistics::setHoldFromLookahead (float ms) noexcept
-{
-    lookaheadMs = ms;
+    attackMs = attack;
+    releaseMs = release;
+    lookaheadMs = lookahead;
     recompute();
 }
 

@@ -20,10 +20,9 @@ public:
         state = 1.0f;
         holdCounter = 0;
     }
-    void setAttack (float ms) noexcept;
-    void setRelease (float ms) noexcept;
-    // The hold is what the lookahead leaves after the attack: lookahead - attack, 0..1000 ms.
-    void setHoldFromLookahead (float lookaheadMs) noexcept;
+    // Attack and release in ms; the hold is what the lookahead leaves after the attack
+    // (lookahead - attack, 0..1000 ms). Set together: each depends on the same recomputation.
+    void setTimes (float attackMs, float releaseMs, float lookaheadMs) noexcept;
 
     // In place: 'gains' holds the static gain and becomes the envelope.
     void process (float* gains, int n) noexcept;

@@ -16,9 +16,7 @@ TEST (Ballistics, HoldAfterAFallingStepThenRelease)
 {
     GainBallistics b;
     b.prepare (48000.0);
-    b.setAttack (1.0f);
-    b.setRelease (144.0f);
-    b.setHoldFromLookahead (5.1f);
+    b.setTimes (1.0f, 144.0f, 5.1f);
     EXPECT_EQ (b.timing().holdSamples, 196) << "4.1 ms: what the lookahead leaves after the attack";
 
     std::vector<float> g (2000, 0.5f);

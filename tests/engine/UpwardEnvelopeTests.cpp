@@ -49,8 +49,7 @@ GainBallistics::Timing timing()
 {
     GainBallistics b;
     b.prepare (48000.0);
-    b.setAttack (1.0f);
-    b.setRelease (144.0f);
+    b.setTimes (1.0f, 144.0f, 0.0f);
     return b.timing();
 }
 } // namespace
@@ -117,9 +116,7 @@ TEST (UpwardEnvelope, AlongsideTheDownwardEnvelopeIsBitIdenticalToEachAlone)
         for (auto* b : { &together, &alone })
         {
             b->prepare (48000.0);
-            b->setAttack (1.0f);
-            b->setRelease (80.0f);
-            b->setHoldFromLookahead (1.0f + holdMs);
+            b->setTimes (1.0f, 80.0f, 1.0f + holdMs);
         }
         UpwardEnvelope upTogether, upAlone;
         upTogether.reset();
