@@ -12,7 +12,7 @@ DynamicsEngine::DynamicsEngine (const EngineSettings& initial) noexcept
     settings.take(); // prepare() takes up everything; nothing is pending from construction
 
     applyCurves();
-    ballistics.setTimes (settings[EngineSetting::attack], settings[EngineSetting::release], 0.0f);
+    applyBallistics();
 }
 
 //==============================================================================
@@ -58,14 +58,16 @@ void DynamicsEngine::prepare (double newSampleRate, int newMaximumBlockSize)
     // Settings written before this point are taken up below, all at once. Auto gain keeps its
     // amount across a prepare; only a pending trigger or switch-off acts on it.
     const auto pending = settings.take();
-    detector.setMode (settings.choice (EngineSetting::detectorMode));
-    detector.prepare (sampleRate, maximumBlockSize);
-    upwardDetector.setMode (settings.choice (EngineSetting::detectorMode));
-    upwardDetector.prepare (sampleRate, maximumBlockSize, true);
-    floorLevel.prepare (sampleRate);
+    for (auto& path : paths)
+        path.prepare (sampleRate, maximumBlockSize, settings.choice (EngineSetting::detectorMode), settings[EngineSetting::sidechainCutoff]);
+    pathsInUse = pathsBefore = 1;
+    envelopes = 1;
 
-    ballistics.prepare (sampleRate);
-    upwardEnvelope.reset();
+    for (int e = 0; e < 2; ++e)
+    {
+        ballistics[e].prepare (sampleRate);
+        upwardEnvelope[e].reset();
+    }
 
     outputMeter.prepare (sampleRate);
 
@@ -83,11 +85,9 @@ void DynamicsEngine::prepare (double newSampleRate, int newMaximumBlockSize)
     alignmentDelay.prepare (juce::jmax (latencyFor (20.0f, 1, sampleRate),
                                                     LookaheadDelay::capacityFor (sampleRate) + longestOversamplerDelay));
     dryDelay.prepare (longestOversamplerDelay);
+    keyDelay.prepare (alignmentDelay.getCapacity());
+    keyDelay.setFadeLength (static_cast<int> (gainGlideSeconds * sampleRate));
 
-    sidechainFilter.setCutoff (settings[EngineSetting::sidechainCutoff]);
-    sidechainFilter.prepare (sampleRate);
-    upwardFilter.setCutoff (unbiasedCutoffHz);
-    upwardFilter.prepare (sampleRate, true);
     peakWindow.prepare (LookaheadDelay::capacityFor (sampleRate) + 2);
 
     mixStage.setGlide (juce::jmax (1, static_cast<int> (gainGlideSeconds * sampleRate)));
@@ -105,20 +105,23 @@ void DynamicsEngine::prepare (double newSampleRate, int newMaximumBlockSize)
     clipFadeRemaining = 0;
     lookaheadDelay.setFadeLength (static_cast<int> (gainGlideSeconds * sampleRate));
     alignmentDelay.setFadeLength (static_cast<int> (gainGlideSeconds * sampleRate));
-    outputGains.setSize (1, maximumBlockSize, false, false, false);
+    outputGains.setSize (2, maximumBlockSize, false, false, false);
     autoGainFactors.setSize (1, maximumBlockSize, false, false, false);
     mixStage.setBypassFade (juce::jmax (1, static_cast<int> (bypassFadeSeconds * sampleRate)));
     mixStage.setBypassed (settings.bypassed.load(), true);
     wetPathIdle = mixStage.isFullyBypassed();
     startingFresh = true;
     primingRemaining = 0;
-    lastStageGain = 1.0f;
+    lastStageGain[0] = lastStageGain[1] = 1.0f;
+    switchStep = 1.0f / static_cast<float> (juce::jmax (1, static_cast<int> (switchFadeSeconds * sampleRate)));
+    switchGain = 1.0f;
 
-    sidechain.setSize (1, maximumBlockSize, false, false, false);
-    upwardGain.setSize (1, maximumBlockSize, false, false, false);
-    downwardGain.setSize (1, maximumBlockSize, false, false, false);
+    sidechain.setSize (maximumPaths, maximumBlockSize, false, false, false);
+    upwardGain.setSize (2, maximumBlockSize, false, false, false);
+    downwardGain.setSize (2, maximumBlockSize, false, false, false);
     upwardWork.setSize (upwardWorkChannels, maximumBlockSize, false, false, false);
-    stageGain.setSize (1, maximumBlockSize, false, false, false);
+    keyHeard.setSize (2, maximumBlockSize, false, false, false);
+    stageGain.setSize (2, maximumBlockSize, false, false, false);
     waveformInput.setSize (2, maximumBlockSize, false, false, false);
     sidechain.clear();
     upwardGain.clear();
@@ -137,6 +140,8 @@ void DynamicsEngine::prepare (double newSampleRate, int newMaximumBlockSize)
     applyPendingSettings ((~notOnPrepare) | (pending & autoGainChanges));
     lookaheadDelay.cancelFade(); // a fresh start: the delays are simply what the settings say
     alignmentDelay.cancelFade();
+    keyDelay.cancelFade();
+    takeUpRouting (wantedRouting (2, 0));
 }
 
 void DynamicsEngine::release()
@@ -147,16 +152,20 @@ void DynamicsEngine::release()
     downwardGain.setSize (0, 0);
     upwardWork.setSize (0, 0);
     stageGain.setSize (0, 0);
+    keyHeard.setSize (0, 0);
     inputGains.setSize (0, 0);
     outputGains.setSize (0, 0);
     autoGainFactors.setSize (0, 0);
     waveformInput.setSize (0, 0);
     loudnessGather.setSize (0, 0);
     loudnessGathered = 0;
-    ballistics.reset();
-    upwardEnvelope.reset();
-    sidechainFilter.reset();
-    upwardFilter.reset();
+    for (int e = 0; e < 2; ++e)
+    {
+        ballistics[e].reset();
+        upwardEnvelope[e].reset();
+    }
+    for (auto& path : paths)
+        path.reset();
     outputMeter.reset();
     autoGain.release();
     smoothedLoudness = -72.0f;
@@ -164,12 +173,14 @@ void DynamicsEngine::release()
 }
 
 //==============================================================================
-void DynamicsEngine::process (juce::AudioBuffer<float>& buffer) noexcept
+void DynamicsEngine::process (juce::AudioBuffer<float>& buffer, const juce::AudioBuffer<float>* key) noexcept
 {
-    process (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), buffer.getNumSamples());
+    const bool keyFits = key != nullptr && key->getNumSamples() >= buffer.getNumSamples();
+    process (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), buffer.getNumSamples(),
+             keyFits ? key->getArrayOfReadPointers() : nullptr, keyFits ? key->getNumChannels() : 0);
 }
 
-void DynamicsEngine::process (float* const* channels, int numChannels, int numSamples) noexcept
+void DynamicsEngine::process (float* const* channels, int numChannels, int numSamples, const float* const* key, int keyChannels) noexcept
 {
     if (! isPrepared() || numSamples <= 0 || numChannels <= 0)
         return;
@@ -184,19 +195,59 @@ void DynamicsEngine::process (float* const* channels, int numChannels, int numSa
         VectorOps::silenceNonFinite (channels[ch], numSamples);
 
     float* chunk[2] = {};
+    // A key port the host left unconnected arrives as a null channel: no key at all.
+    const int kk = key != nullptr && key[0] != nullptr && (keyChannels < 2 || key[1] != nullptr) ? juce::jmin (keyChannels, 2) : 0;
+    const float* keyChunk[2] = {};
 
     for (int start = 0; start < numSamples; start += maximumBlockSize)
     {
         const int n = juce::jmin (maximumBlockSize, numSamples - start);
         for (int ch = 0; ch < k; ++ch)
             chunk[ch] = channels[ch] + start;
+        for (int ch = 0; ch < kk; ++ch)
+            keyChunk[ch] = key[ch] + start;
 
-        processChunk (chunk, k, n);
+        processChunk (chunk, k, n, keyChunk, kk);
     }
 }
 
-void DynamicsEngine::processChunk (float* const* channels, int k, int n) noexcept
+DynamicsEngine::Routing DynamicsEngine::wantedRouting (int k, int kk) const noexcept
 {
+    Routing r;
+    r.external = settings.choice (EngineSetting::keySource) == 1 && kk > 0;
+    r.midSide = settings.choice (EngineSetting::stereoMode) == 1 && k == 2;
+    r.monitor = juce::jlimit (0, 2, settings.choice (EngineSetting::monitor));
+    return r;
+}
+
+// At the bottom of the dip (or with nothing to hear): the new side-chain starts from silence, and
+// the key monitor's line from silence too, not from what it held when last heard.
+void DynamicsEngine::takeUpRouting (const Routing& r) noexcept
+{
+    if (r.external != routing.external || r.midSide != routing.midSide)
+    {
+        for (auto& path : paths)
+            path.reset();
+        for (int e = 1; e < 2; ++e)
+        {
+            ballistics[e] = ballistics[0];
+            upwardEnvelope[e] = upwardEnvelope[0];
+        }
+    }
+    if (r.monitor == 1 && routing.monitor != 1)
+        keyDelay.reset();
+    routing = r;
+}
+
+void DynamicsEngine::processChunk (float* const* channels, int k, int n, const float* const* key, int kk) noexcept
+{
+    keyMissing = settings.choice (EngineSetting::keySource) == 1 && kk == 0;
+    feed.keyMissing.store (keyMissing, std::memory_order_relaxed);
+    const Routing wanted = wantedRouting (k, kk);
+    if (wanted != routing && (switchGain <= 0.0f || startingFresh)) // nothing to fade from at a fresh start
+        takeUpRouting (wanted);
+    const bool switching = wanted != routing;
+
     // 1. Snapshot of the scalar settings for the whole block; gains glide towards theirs.
     inputGain = settings[EngineSetting::inputGain];
     makeupGain = settings[EngineSetting::makeupGain];
@@ -222,7 +273,11 @@ void DynamicsEngine::processChunk (float* const* channels, int k, int n) noexcep
 
     if (mixStage.isFullyBypassed() && primingRemaining == 0)
     {
-        processBypassed (channels, k, n);
+        // Nothing of the routing is heard while bypassed: it switches at once.
+        if (switching)
+            takeUpRouting (wanted);
+        switchGain = 1.0f;
+        processBypassed (channels, k, n, key, kk);
         return;
     }
     primingRemaining = juce::jmax (0, primingRemaining - n);
@@ -236,21 +291,22 @@ void DynamicsEngine::processChunk (float* const* channels, int k, int n) noexcep
 
     // 2.-7. Side-chain, level, static gains and ballistics: the gain envelope. The side-chain
     // runs ahead of the audio by the lookahead delay.
-    buildSidechain (channels, k, n);
+    buildSidechain (channels, k, key, kk, n);
     computeGainEnvelope (n);
 
     // 8.-10. Lookahead, dry copy (before the input gain), input gain.
     lookaheadDelay.process (channels, k, n);
     // Fully wet, the dry copy goes unread; it is kept all the same while the dry path has a delay
     // of its own (oversampling), whose line must hold the recent dry signal when the mix moves.
-    if (mixStage.readsDry() || dryDelay.getDelay() > 0)
+    if (mixStage.readsDry() || dryDelay.getDelay() > 0 || routing.monitor == 2)
     {
         mixStage.storeDry (channels, k, n);
         dryDelay.process (mixStage.dryChannels(), k, n);
     }
     // Auto gain compares the output with the signal as it enters the plug-in, before INPUT: a
     // bypass comparison is only fair against that.
-    const bool autoGainMeasures = autoGainOn && autoGain.measuring();
+    // Not while a monitor plays: the output is then not the one auto gain is to match.
+    const bool autoGainMeasures = autoGainOn && autoGain.measuring() && routing.monitor == 0;
     if (autoGainMeasures)
         autoGain.measureInput (channels, k, n);
 
@@ -280,6 +336,8 @@ void DynamicsEngine::processChunk (float* const* channels, int k, int n) noexcep
 
     // 17. Mix with the dry copy (and the bypass crossfade, while one runs).
     mixStage.mixInto (channels, k, n);
+    if (routing.monitor == 2)
+        playDelta (channels, k, n);
 
     // 18.-20. Readouts, output levels and the level history.
     float* gather[2] = {};
@@ -294,15 +352,59 @@ void DynamicsEngine::processChunk (float* const* channels, int k, int n) noexcep
 
     // 21. Whatever is left of the reported latency.
     alignmentDelay.process (channels, k, n);
+    if (routing.monitor == 1)
+        playKey (channels, k, n);
+    if (switching || switchGain < 1.0f)
+        applySwitchFade (channels, k, n, switching);
     feed.markFresh();
+}
+
+// The side-chain as the detector hears it, delayed to meet the output where its audio would.
+void DynamicsEngine::playKey (float* const* channels, int k, int n) noexcept
+{
+    float* heard[2] = { keyHeard.getWritePointer (0), keyHeard.getWritePointer (1) };
+    keyDelay.process (heard, 2, n);
+    if (routing.midSide && pathsInUse > 1)
+        for (int i = 0; i < n; ++i)
+        {
+            const float mid = heard[0][i], side = heard[1][i];
+            heard[0][i] = mid + side;
+            heard[1][i] = mid - side;
+        }
+    for (int ch = 0; ch < k; ++ch)
+        juce::FloatVectorOperations::copy (channels[ch], heard[k == 1 ? 0 : ch], n);
+}
+
+// What the processing removes (or adds): the aligned input minus the output before makeup and
+// auto gain, so that the two together give the input back.
+void DynamicsEngine::playDelta (float* const* channels, int k, int n) noexcept
+{
+    float* const* dry = mixStage.dryChannels();
+    for (int ch = 0; ch < k; ++ch)
+        juce::FloatVectorOperations::subtract (channels[ch], dry[ch], channels[ch], n);
+}
+
+// The output fades out towards a routing change (which is taken up at the start of the block
+// after it reached silence) and back in after it.
+void DynamicsEngine::applySwitchFade (float* const* channels, int k, int n, bool down) noexcept
+{
+    const float step = down ? -switchStep : switchStep;
+    float g = switchGain;
+    for (int i = 0; i < n; ++i)
+    {
+        g = juce::jlimit (0.0f, 1.0f, g + step);
+        for (int ch = 0; ch < k; ++ch)
+            channels[ch][i] *= g;
+    }
+    switchGain = g;
 }
 
 // Fully bypassed: the audio takes the dry path only (lookahead, the oversampler's share of the
 // latency, alignment), so it leaves exactly as late as when processed. The side-chain keeps
 // running, cheaply, so that the envelope fits the music when bypass is released; the meters hold.
-void DynamicsEngine::processBypassed (float* const* channels, int k, int n) noexcept
+void DynamicsEngine::processBypassed (float* const* channels, int k, int n, const float* const* key, int kk) noexcept
 {
-    buildSidechain (channels, k, n);
+    buildSidechain (channels, k, key, kk, n);
     computeGainEnvelope (n);
     lookaheadDelay.process (channels, k, n);
     dryDelay.process (channels, k, n);

@@ -2,11 +2,10 @@
 
 #include "AutoGain.h"
 #include "Clipper.h"
+#include "DetectionPath.h"
 #include "EngineSettings.h"
-#include "FloorLevel.h"
 #include "GainBallistics.h"
 #include "GainComputer.h"
-#include "LevelDetector.h"
 #include "LookaheadDelay.h"
 #include "LoudnessMeter.h"
 #include "MeterFeed.h"
@@ -14,7 +13,6 @@
 #include "OversamplingSet.h"
 #include "PeakWindow.h"
 #include "PendingSettings.h"
-#include "SidechainFilter.h"
 #include "UpwardEnvelope.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -23,7 +21,8 @@
 
 // The whole audio path of one plug-in instance. The processor prepares it, hands it settings
 // through set() (safe from any thread; taken up at the start of the next block) and calls
-// process() on the audio thread. Mono or stereo; one linked side-chain for both channels.
+// process() on the audio thread. Mono or stereo, left/right or mid/side; the side-chain is the
+// input itself or an external key, its channels linked by any amount.
 class DynamicsEngine
 {
 public:
@@ -35,8 +34,11 @@ public:
 
     // Processes the first one or two channels in place. Blocks longer than the prepared size are
     // processed in chunks of that size; nothing happens before prepare() or after release().
-    void process (juce::AudioBuffer<float>& buffer) noexcept;
-    void process (float* const* channels, int numChannels, int numSamples) noexcept;
+    // 'key', if given, is the external key (one or two channels, as long as the block): the
+    // side-chain when KEY is External. Without one the input itself is the side-chain.
+    void process (juce::AudioBuffer<float>& buffer, const juce::AudioBuffer<float>* key = nullptr) noexcept;
+    void process (float* const* channels, int numChannels, int numSamples,
+                  const float* const* key = nullptr, int keyChannels = 0) noexcept;
 
     // Settings (any thread, during or between blocks): stored, and taken up by the audio thread
     // at the start of the next block.
@@ -77,6 +79,10 @@ public:
     static constexpr double autoGainGlideSeconds = 0.05;
     // A change of clipper (off, soft, hard) crossfades between the two over this time.
     static constexpr double clipperFadeSeconds = 0.005;
+    // A change of key source, stereo mode or monitor fades the output out over this time, switches
+    // and fades back in: the signals either side are unrelated, so a crossfade would be heard as
+    // both at once.
+    static constexpr double switchFadeSeconds = 0.01;
 
 
     // Levels, gains, loudness, auto-gain amount and the level history, for the editor.
@@ -87,16 +93,34 @@ private:
 
     void applyPendingSettings (std::uint32_t changes) noexcept;
     void clearAudioState() noexcept;
-    void processBypassed (float* const* channels, int numChannels, int numSamples) noexcept;
+    void processBypassed (float* const* channels, int numChannels, int numSamples, const float* const* key, int keyChannels) noexcept;
     void applyDelays() noexcept;
-    void processChunk (float* const* channels, int numChannels, int numSamples) noexcept;
-    void buildSidechain (float* const* channels, int numChannels, int numSamples) noexcept;
+    void processChunk (float* const* channels, int numChannels, int numSamples, const float* const* key, int keyChannels) noexcept;
+    // What the side-chain is made of and how it is applied; changes of it wait for the output's dip.
+    struct Routing
+    {
+        bool external = false, midSide = false;
+        int monitor = 0; // 0 off, 1 key, 2 delta
+        bool operator!= (const Routing& o) const noexcept { return external != o.external || midSide != o.midSide || monitor != o.monitor; }
+    };
+    Routing wantedRouting (int numChannels, int keyChannels) const noexcept;
+    void takeUpRouting (const Routing&) noexcept;
+    void applySwitchFade (float* const* channels, int numChannels, int numSamples, bool down) noexcept;
+    void playKey (float* const* channels, int numChannels, int numSamples) noexcept;
+    void playDelta (float* const* channels, int numChannels, int numSamples) noexcept;
+    // Which detection paths run, and how many gain envelopes follow from them, this block.
+    void planDetection (int sourceChannels) noexcept;
+    void buildSidechain (const float* const* channels, int numChannels, const float* const* key, int keyChannels, int numSamples) noexcept;
+    void linkLevels (int numSamples) noexcept;
     void computeGainEnvelope (int numSamples) noexcept;
     void updateGainGlides (int numSamples) noexcept;
     void applyGainStage (float* const* channels, int numChannels, int numSamples) noexcept;
-    const float* stageEnvelope (int numSamples, float& outputFactor) noexcept;
-    void gainStage (float* const* channels, int numChannels, const float* envelope, float outputFactor,
+    // The envelopes (one per gain channel) times the output gain; 'outputFactor' is what is left
+    // to apply.
+    void stageEnvelopes (int numSamples, float& outputFactor, const float** envelopes) noexcept;
+    void gainStage (float* const* channels, int numChannels, const float* const* envelopes, float outputFactor,
                     int offset, int length, Oversampler* os) noexcept;
+    void applyGains (float* const* channels, int numChannels, const float* const* gains, int length) noexcept;
     void clip (float* const* channels, int numChannels, int numSamples, int factor) noexcept;
     // Measures the channels' levels for the meters and, given 'copies', copies the channels there
     // on the same pass.
@@ -124,16 +148,19 @@ private:
     LookaheadDelay lookaheadDelay;
     LookaheadDelay alignmentDelay;
     LookaheadDelay dryDelay; // matches the dry path to the active oversampler's delay
-    SidechainFilter sidechainFilter;
-    LevelDetector detector;
-    // The upward decision's own side-chain filter (no LF bias) and detector (the same mode).
-    SidechainFilter upwardFilter;
-    LevelDetector upwardDetector;
-    FloorLevel floorLevel; // RMS of the same side-chain, for the floor whatever the mode
+    LookaheadDelay keyDelay; // the key monitor, delayed like the audio
+    // Paths 0 and 1: each channel (or mid and side); path 2: the channels' mean, for the linked
+    // level by their sum. One path alone hears whatever the side-chain is.
+    static constexpr int maximumPaths = 3;
+    DetectionPath paths[maximumPaths];
+    int pathsInUse = 1, pathsBefore = 1;
+    int envelopes = 1; // one gain for every channel, or one each (while the channels are not fully linked)
+    bool sumPath = false; // the linked level is the level of path 2 (the mean signal)
     PeakWindow peakWindow; // the loudest sample over the lookahead window, for the boost ceiling
     GainComputer upward, downward;
-    GainBallistics ballistics; // the downward envelope; its timing is shared by the upward one
-    UpwardEnvelope upwardEnvelope;
+    // Per gain channel: the downward envelope (its timing shared by the upward one) and the upward.
+    GainBallistics ballistics[2];
+    UpwardEnvelope upwardEnvelope[2];
     OversamplingSet oversamplers;
     MixStage mixStage;
     LoudnessMeter outputMeter;
@@ -143,6 +170,10 @@ private:
     double sampleRate = 0.0;
     int maximumBlockSize = 0;
     float lookaheadMs = 0.0f;
+
+    Routing routing;
+    float switchGain = 1.0f, switchStep = 1.0f; // the output's dip while the routing switches
+    bool keyMissing = false;
 
     // Per-block snapshot of the scalar settings.
     float inputGain = 1.0f;
@@ -154,12 +185,16 @@ private:
 
     std::atomic<int> oversamplerLatency[OversamplingSet::numChoices] {};
 
-    juce::AudioBuffer<float> sidechain; // mono side-chain, then its level, then the gain envelope
-    juce::AudioBuffer<float> upwardGain, downwardGain;
-    // The upward decision's working rows: its level, the loudest sample (then, in its place, the
-    // ceiling), the curve's levels in dB (unread), the floor's level (then, in its place, its cap).
+    // Per path: the side-chain, then its downward level; rows 0 and 1 then the gain envelopes.
+    juce::AudioBuffer<float> sidechain;
+    juce::AudioBuffer<float> upwardGain, downwardGain; // per gain channel
+    // The upward decision's working rows: per path its level and the floor's level (then, in its
+    // place, the floor's cap); the loudest sample (then, in its place, gain channel 0's ceiling),
+    // gain channel 1's ceiling, and the curve's levels in dB (unread).
     juce::AudioBuffer<float> upwardWork;
-    enum { levelChannel, peakChannel, levelsDbChannel, floorChannel, upwardWorkChannels };
+    enum { levelChannel = 0, floorChannel = maximumPaths, peakChannel = 2 * maximumPaths, ceilingChannel1, levelsDbChannel,
+           upwardWorkChannels };
+    juce::AudioBuffer<float> keyHeard; // the side-chain as the detector hears it, for the key monitor
     juce::AudioBuffer<float> stageGain; // envelope x output gain at the base rate (oversampled: in the oversampler)
     juce::AudioBuffer<float> waveformInput;
 
@@ -186,7 +221,7 @@ private:
     // The readout's smoothing for the last length metered (it changes only with the host's blocks).
     int loudnessBlock = 0;
     float loudnessCoefficient = 0.0f;
-    float lastStageGain = 1.0f; // the gain stage's last gain, to refill an oversampler's control delay
+    float lastStageGain[2] { 1.0f, 1.0f }; // the gain stage's last gains, to refill an oversampler's control delay
     bool wetPathIdle = false;   // fully bypassed: the oversampler and the meters are not fed
     bool startingFresh = true;  // no block since prepare() or a stop of the transport
     int primingRemaining = 0;   // samples the processed path runs unheard after a bypass

@@ -42,27 +42,36 @@ void DynamicsEngine::updateGainGlides (int n) noexcept
         VectorOps::multiply (out, autoGainGlide.getCurrentValue(), n);
 }
 
-// The envelope times the output gain over the block: a gliding output gain is folded into the
-// envelope (then the factor left to apply is 1).
-const float* DynamicsEngine::stageEnvelope (int n, float& outputFactor) noexcept
+// The envelopes times the output gain over the block: a gliding output gain is folded into the
+// envelopes (then the factor left to apply is 1). The difference monitor leaves the output gain
+// out: it plays what the dynamics alone do.
+void DynamicsEngine::stageEnvelopes (int n, float& outputFactor, const float** out) noexcept
 {
-    const float* envelope = sidechain.getReadPointer (0);
-    outputFactor = outputGain;
-    if (! outputGliding)
-        return envelope;
-    float* combined = outputGains.getWritePointer (0);
-    VectorOps::multiply (combined, envelope, n);
+    const bool withoutOutputGain = routing.monitor == 2;
+    outputFactor = withoutOutputGain ? 1.0f : outputGain;
+    for (int e = 0; e < envelopes; ++e)
+        out[e] = sidechain.getReadPointer (e);
+    if (! outputGliding || withoutOutputGain)
+        return;
+    if (envelopes == 2)
+        juce::FloatVectorOperations::copy (outputGains.getWritePointer (1), outputGains.getReadPointer (0), n);
+    for (int e = 0; e < envelopes; ++e)
+    {
+        float* combined = outputGains.getWritePointer (e);
+        VectorOps::multiply (combined, out[e], n);
+        out[e] = combined;
+    }
     outputFactor = 1.0f;
-    return combined;
 }
 
 void DynamicsEngine::applyGainStage (float* const* channels, int k, int n) noexcept
 {
     float outputFactor = 1.0f;
+    const float* envelope[2] = {};
+    stageEnvelopes (n, outputFactor, envelope);
     const int choice = oversamplers.active();
     if (choice == 0)
     {
-        const float* envelope = stageEnvelope (n, outputFactor);
         gainStage (channels, k, envelope, outputFactor, 0, n, nullptr);
         return;
     }
@@ -73,7 +82,6 @@ void DynamicsEngine::applyGainStage (float* const* channels, int k, int n) noexc
 
     // Up, gain and clipper, down: a piece at a time, so that the top rate holds one piece (it
     // stays in the cache, and an instance keeps kilobytes for it, not a block at 8x).
-    const float* envelope = stageEnvelope (n, outputFactor);
     for (int done = 0; done < n; done += Oversampler::piece)
     {
         const int length = juce::jmin (Oversampler::piece, n - done);
@@ -96,8 +104,39 @@ void DynamicsEngine::applyGainStage (float* const* channels, int k, int n) noexc
     if (! std::isfinite (check))
     {
         os->reset();
-        os->fillControlDelay (lastStageGain);
+        for (int e = 0; e < Oversampler::controlChannels; ++e)
+            os->fillControlDelay (lastStageGain[e], e);
     }
+}
+
+// In mid/side each gain meets its own of the two: encoded, scaled and decoded in one pass.
+VANTOREL_VECTOR_CLONES
+static void midSideGains (float* left, float* right, const float* midGain, const float* sideGain, int m) noexcept
+{
+    for (int i = 0; i < m; ++i)
+    {
+        const float mid = (left[i] + right[i]) * 0.5f * midGain[i];
+        const float side = (left[i] - right[i]) * 0.5f * sideGain[i];
+        left[i] = mid + side;
+        right[i] = mid - side;
+    }
+}
+
+void DynamicsEngine::applyGains (float* const* channels, int k, const float* const* gains, int m) noexcept
+{
+    if (envelopes == 1 || k < 2)
+    {
+        for (int ch = 0; ch < k; ++ch)
+            VectorOps::multiply (channels[ch], gains[0], m);
+        return;
+    }
+    if (routing.midSide)
+    {
+        midSideGains (channels[0], channels[1], gains[0], gains[1], m);
+        return;
+    }
+    for (int ch = 0; ch < 2; ++ch)
+        VectorOps::multiply (channels[ch], gains[ch], m);
 }
 
 // The envelope (times the output factor) at 'factor' times the rate: each base-rate value
@@ -128,41 +167,51 @@ VANTOREL_VECTOR_CLONES static void interpolateGains (const float* envelope, int 
 // Samples [offset, offset + length) of a block of base-rate samples, in 'channels'
 // at this stage's rate: the envelope linearly interpolated between base-rate values when
 // oversampled.
-void DynamicsEngine::gainStage (float* const* channels, int k, const float* envelope, float outputFactor,
+void DynamicsEngine::gainStage (float* const* channels, int k, const float* const* envelopeRows, float outputFactor,
                                 int offset, int length, Oversampler* os) noexcept
 {
     const int factor = os != nullptr ? os->getFactor() : 1;
     const int m = length * factor;
+    const float* gains[2] = {};
     if (factor == 1)
     {
-        float* gain = stageGain.getWritePointer (0);
-        VectorOps::copyWithMultiply (gain, envelope + offset, outputFactor, m);
-        lastStageGain = gain[m - 1];
-        for (int ch = 0; ch < k; ++ch)
-            VectorOps::multiply (channels[ch], gain, m);
+        for (int e = 0; e < envelopes; ++e)
+        {
+            float* gain = stageGain.getWritePointer (e);
+            VectorOps::copyWithMultiply (gain, envelopeRows[e] + offset, outputFactor, m);
+            lastStageGain[e] = gain[m - 1];
+            gains[e] = gain;
+        }
+        applyGains (channels, k, gains, m);
     }
     else
     {
         // Written where the up path's delay starts, read back delayed: the up filters delay the
         // audio, and the gain computed for it meets the samples it was computed for at every
         // factor.
-        float* gain = os->controlInput();
-        const float* e = envelope + offset;
-        switch (factor)
+        for (int e = 0; e < envelopes; ++e)
         {
-            case 2: interpolateGains<2> (e, length, outputFactor, lastStageGain, gain); break;
-            case 4: interpolateGains<4> (e, length, outputFactor, lastStageGain, gain); break;
-            case 8: interpolateGains<8> (e, length, outputFactor, lastStageGain, gain); break;
-            default: interpolateGains<0> (e, length, outputFactor, lastStageGain, gain, factor); break;
+            float* gain = os->controlInput (e);
+            const float* env = envelopeRows[e] + offset;
+            switch (factor)
+            {
+                case 2: interpolateGains<2> (env, length, outputFactor, lastStageGain[e], gain); break;
+                case 4: interpolateGains<4> (env, length, outputFactor, lastStageGain[e], gain); break;
+                case 8: interpolateGains<8> (env, length, outputFactor, lastStageGain[e], gain); break;
+                default: interpolateGains<0> (env, length, outputFactor, lastStageGain[e], gain, factor); break;
+            }
+            lastStageGain[e] = env[length - 1] * outputFactor; // as the next piece computes it, to the bit
+            gains[e] = os->controlDelayed (e);
         }
-        lastStageGain = e[length - 1] * outputFactor; // as the next piece computes it, to the bit
-        const float* delayed = os->controlDelayed();
-        for (int ch = 0; ch < k; ++ch)
-            VectorOps::multiply (channels[ch], delayed, m);
-        os->advanceControl (m);
+        applyGains (channels, k, gains, m);
+        for (int e = 0; e < envelopes; ++e)
+            os->advanceControl (m, e);
     }
+    if (envelopes == 1)
+        lastStageGain[1] = lastStageGain[0];
 
-    clip (channels, k, m, factor);
+    if (routing.monitor != 2) // the difference monitor plays the dynamics alone
+        clip (channels, k, m, factor);
 }
 
 void DynamicsEngine::clip (float* const* channels, int k, int m, int factor) noexcept

@@ -70,7 +70,8 @@ void DynamicsEngine::setCurves (const CurveShape& c) noexcept
 
 void DynamicsEngine::applyBallistics() noexcept
 {
-    ballistics.setTimes (settings[EngineSetting::attack], settings[EngineSetting::release], lookaheadMs);
+    for (auto& b : ballistics)
+        b.setTimes (settings[EngineSetting::attack], settings[EngineSetting::release], lookaheadMs);
 }
 
 void DynamicsEngine::applyPendingSettings (std::uint32_t changes) noexcept
@@ -79,13 +80,12 @@ void DynamicsEngine::applyPendingSettings (std::uint32_t changes) noexcept
         applyCurves();
 
     if ((changes & SettingChange::sidechain) != 0)
-        sidechainFilter.setCutoff (settings[EngineSetting::sidechainCutoff]);
+        for (auto& path : paths)
+            path.setCutoff (settings[EngineSetting::sidechainCutoff]);
 
     if ((changes & SettingChange::detector) != 0)
-    {
-        detector.setMode (settings.choice (EngineSetting::detectorMode));
-        upwardDetector.setMode (settings.choice (EngineSetting::detectorMode));
-    }
+        for (auto& path : paths)
+            path.setMode (settings.choice (EngineSetting::detectorMode));
 
     if ((changes & SettingChange::oversampling) != 0)
         oversamplers.setActive (settings.choice (EngineSetting::oversampling), lastStageGain);
@@ -130,16 +130,18 @@ void DynamicsEngine::clearAudioState() noexcept
     lookaheadDelay.reset();
     alignmentDelay.reset();
     dryDelay.reset();
-    sidechainFilter.reset();
-    upwardFilter.reset();
-    detector.reset();
-    upwardDetector.reset();
+    keyDelay.reset();
+    for (auto& path : paths)
+        path.reset();
     peakWindow.reset();
-    floorLevel.reset();
-    ballistics.reset();
-    upwardEnvelope.reset();
+    for (int e = 0; e < 2; ++e)
+    {
+        ballistics[e].reset();
+        upwardEnvelope[e].reset();
+        lastStageGain[e] = 1.0f;
+    }
+    envelopes = 1;
     oversamplers.reset();
-    lastStageGain = 1.0f;
     outputMeter.reset();
     loudnessGathered = 0;
     if (autoGain.measuring())
@@ -168,4 +170,5 @@ void DynamicsEngine::applyDelays() noexcept
     // along with the lookahead line, to and from zero (a full 20 ms of lookahead) too.
     alignmentDelay.setKeepsRingAtZero (lookaheadMs > 0.0f);
     alignmentDelay.setDelay (total - lookaheadSamples - oversamplerDelay);
+    keyDelay.setDelay (total); // the key monitor meets the output where its audio does
 }

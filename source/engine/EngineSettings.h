@@ -26,6 +26,12 @@ enum class EngineSetting
     sidechainCutoff,   // Hz
     lookahead,         // ms, 0 for none
     oversampling,      // choice index: off, 2x, 4x, 8x
+    keySource,         // 0 the input itself, 1 the external key (when the host gives one)
+    keyGain,           // linear factor on the external key
+    stereoMode,        // 0 left/right, 1 mid/side
+    link,              // 0..1: the share of each channel's level taken from both channels' together
+    linkedDetection,   // how the linked level hears both channels: 0 their loudest, 1 their mean, 2 their sum's level
+    monitor,           // what is heard: 0 the output, 1 the side-chain, 2 the difference the processing makes
     count,
     none = count       // a parameter the engine does not take (the processor handles it)
 };
@@ -73,6 +79,13 @@ inline constexpr std::array<std::uint32_t, static_cast<std::size_t> (EngineSetti
     // The hold follows the lookahead, so its change redoes the ballistics too.
     SettingChange::lookahead | SettingChange::ballistics | SettingChange::dynamics, // lookahead
     SettingChange::oversampling | SettingChange::lookahead | SettingChange::dynamics, // oversampling
+    // Key source, stereo mode and monitor are read for every block; the output dips while they switch.
+    SettingChange::dynamics,                              // keySource
+    SettingChange::dynamics,                              // keyGain
+    SettingChange::dynamics,                              // stereoMode
+    SettingChange::dynamics,                              // link
+    SettingChange::dynamics,                              // linkedDetection
+    SettingChange::nothing,                               // monitor
 };
 
 // A change of these settings changes the latency the host is told about.

@@ -19,7 +19,7 @@ public:
     int lookaheadCapacity() const noexcept { return engine.lookaheadDelay.getCapacity(); }
     int alignmentDelay() const noexcept { return engine.alignmentDelay.getDelay(); }
 
-    double detectorRunningSum() const noexcept { return engine.detector.getRunningSum(); }
+    double detectorRunningSum() const noexcept { return engine.paths[0].downwardDetector().getRunningSum(); }
     double outputMeterRunningSum (int channel) const noexcept { return engine.outputMeter.getRunningSum (channel); }
 
     // The last block's gains as applied, per sample.

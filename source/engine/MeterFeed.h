@@ -19,6 +19,7 @@ struct MeterFeed
     std::atomic<float> loudness { -72.0f };          // LUFS, smoothed short-term
     std::atomic<float> autoGainAmount { 0.0f };      // dB, the correction in force
     std::atomic<bool> autoGainSettled { true };      // the correction is held, not being measured
+    std::atomic<bool> keyMissing { false };          // KEY asks for the external key and the host gives none
 
     WaveformHistory waveform;
 

@@ -50,7 +50,7 @@ void Oversampler::prepare (int maximumBlockSize, int numChannels, TopRateBuffers
     {
         top = &own;
         own.audio.setSize (channels, topRateSamples (maximumBlock));
-        own.control.setSize (1, controlSamples (maximumBlock));
+        own.control.setSize (controlChannels, controlSamples (maximumBlock));
     }
     reset();
 }
@@ -65,24 +65,29 @@ void Oversampler::reset() noexcept
     top->control.clear();
 }
 
-void Oversampler::fillControlDelay (float value) noexcept
+void Oversampler::fillControlDelay (float value, int channel) noexcept
 {
-    juce::FloatVectorOperations::fill (top->control.getWritePointer (0), value, upDelayAtTop);
+    juce::FloatVectorOperations::fill (top->control.getWritePointer (channel), value, upDelayAtTop);
 }
 
-float* Oversampler::controlInput() noexcept
+void Oversampler::copyControlDelay (int from, int to) noexcept
 {
-    return top->control.getWritePointer (0) + upDelayAtTop;
+    juce::FloatVectorOperations::copy (top->control.getWritePointer (to), top->control.getReadPointer (from), upDelayAtTop);
 }
 
-const float* Oversampler::controlDelayed() const noexcept
+float* Oversampler::controlInput (int channel) noexcept
 {
-    return top->control.getReadPointer (0);
+    return top->control.getWritePointer (channel) + upDelayAtTop;
 }
 
-void Oversampler::advanceControl (int topSamples) noexcept
+const float* Oversampler::controlDelayed (int channel) const noexcept
 {
-    float* delay = top->control.getWritePointer (0);
+    return top->control.getReadPointer (channel);
+}
+
+void Oversampler::advanceControl (int topSamples, int channel) noexcept
+{
+    float* delay = top->control.getWritePointer (channel);
     std::memmove (delay, delay + topSamples, sizeof (float) * (size_t) upDelayAtTop);
 }
 

@@ -47,13 +47,17 @@ public:
     // for the undelayed input (the gain) is delayed alike to meet its own audio: a block of it is
     // written to controlInput() (room for the largest block at the top rate), read delayed from
     // controlDelayed(), and then advanceControl() keeps what the next block must read first.
+    // There are two such signals, one per gain channel.
+    static constexpr int controlChannels = 2;
     int getUpDelayAtTopRate() const noexcept { return upDelayAtTop; }
-    float* controlInput() noexcept;
-    const float* controlDelayed() const noexcept;
-    void advanceControl (int topSamples) noexcept;
-    // What the control delay holds after a reset: the value it should read until fresh values
+    float* controlInput (int channel = 0) noexcept;
+    const float* controlDelayed (int channel = 0) const noexcept;
+    void advanceControl (int topSamples, int channel = 0) noexcept;
+    // What a control delay holds after a reset: the value it should read until fresh values
     // have passed through.
-    void fillControlDelay (float value) noexcept;
+    void fillControlDelay (float value, int channel = 0) noexcept;
+    // One control signal's delay takes up another's (a gain channel that splits from another).
+    void copyControlDelay (int from, int to) noexcept;
 
 private:
     std::vector<HalfBandStage> stages;          // stage i runs between 2^i and 2^(i+1) times the rate

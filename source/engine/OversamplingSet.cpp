@@ -15,7 +15,7 @@ void OversamplingSet::prepare (int maximumBlockSize, int choice)
         objects[(size_t) choice] = std::move (os);
     }
     shared.audio.setSize (channels, audioSamples);
-    shared.control.setSize (1, controlSamples);
+    shared.control.setSize (Oversampler::controlChannels, controlSamples);
     for (int choice = 1; choice < numChoices; ++choice)
         objects[(size_t) choice]->prepare (longest, channels, &shared);
 }
@@ -27,21 +27,22 @@ void OversamplingSet::reset() noexcept
             os->reset();
 }
 
-void OversamplingSet::setActive (int choice, float gain) noexcept
+void OversamplingSet::setActive (int choice, const float* gains) noexcept
 {
     choice = juce::jlimit (0, numChoices - 1, choice);
     if (choice == activeChoice)
         return;
     activeChoice = choice;
     reset();
-    fillControlDelays (gain);
+    fillControlDelays (gains);
 }
 
-void OversamplingSet::fillControlDelays (float value) noexcept
+void OversamplingSet::fillControlDelays (const float* gains) noexcept
 {
     for (auto& os : objects)
         if (os != nullptr)
-            os->fillControlDelay (value);
+            for (int ch = 0; ch < Oversampler::controlChannels; ++ch)
+                os->fillControlDelay (gains[ch], ch);
 }
 
 Oversampler* OversamplingSet::get (int choice) const noexcept

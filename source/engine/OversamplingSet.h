@@ -17,10 +17,11 @@ public:
     // Builds them all, 'choice' the one that runs.
     void prepare (int maximumBlockSize, int choice);
     void reset() noexcept;
-    void fillControlDelays (float value) noexcept;
+    // 'gains': one per control channel.
+    void fillControlDelays (const float* gains) noexcept;
     // Another choice runs from here on: the oversamplers start afresh, their control delays
-    // holding 'gain' (the gain last applied), so that nothing heard before replays.
-    void setActive (int choice, float gain) noexcept;
+    // holding 'gains' (the gains last applied), so that nothing heard before replays.
+    void setActive (int choice, const float* gains) noexcept;
     int active() const noexcept { return activeChoice; }
 
     // The oversampler for a choice (1..3), or nullptr for OFF or before prepare().

@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <iterator>
+#include <limits>
 
 class DynamicsEngine;
 
@@ -33,6 +34,11 @@ inline constexpr const char* lookahead = "LOOKAHEAD";
 inline constexpr const char* lfBias = "LFBIAS";
 inline constexpr const char* oversampling = "OVERSAMPLING";
 inline constexpr const char* upwardFloor = "FLOOR";
+inline constexpr const char* keySource = "KEY";
+inline constexpr const char* keyGain = "KEYGAIN";
+inline constexpr const char* stereoMode = "STEREO";
+inline constexpr const char* link = "LINK";
+inline constexpr const char* linkedDetection = "LINKDET";
 } // namespace ParamIDs
 
 // Every fact about every parameter, one row each, in the order the host lists them: the host's
@@ -66,6 +72,9 @@ struct Spec
     // host's text), and what follows a number that has no unit (a ratio's ":1").
     int editorDecimals = -1;
     const char* editorMark = nullptr;
+    // The value a state or preset saved before this parameter existed takes, where its default
+    // would not sound as it was saved (NaN: the default).
+    float valueWhenAbsent = std::numeric_limits<float>::quiet_NaN();
 };
 
 namespace detail
@@ -74,6 +83,13 @@ inline constexpr const char* detectorChoices[] = { "RMS", "Peak", "LOUD" };
 inline constexpr const char* detectorButtons[] = { "RMS", "PEAK", "LOUD" };
 inline constexpr const char* clipperChoices[] = { "OFF", "SOFT", "HARD" };
 inline constexpr const char* oversamplingChoices[] = { "OFF", "2x", "4x", "8x" };
+inline constexpr const char* keyChoices[] = { "Internal", "External" };
+inline constexpr const char* keyButtons[] = { "INT", "EXT" };
+inline constexpr const char* stereoChoices[] = { "L/R", "M/S" };
+inline constexpr const char* linkedChoices[] = { "Max", "Mean", "Sum" };
+inline constexpr const char* linkedButtons[] = { "MAX", "MEAN", "SUM" };
+// Before the choice existed the linked level was the level of the channels' sum.
+inline constexpr float linkedBySum = 2.0f;
 
 template <std::size_t N>
 constexpr Choices choices (const char* const (&names)[N]) { return { names, names, static_cast<int> (N) }; }
@@ -91,6 +107,7 @@ inline float ratio (float x) { return juce::jlimit (1.0f, 100.0f, x); }
 inline float knee (float dB) { return juce::jlimit (0.0f, 72.0f, dB); }
 inline float cutoff (float hz) { return juce::jlimit (unbiasedCutoffHz, 20000.0f, hz); }
 inline float floorLevel (float dB) { return juce::jlimit (-100.0f, -30.0f, dB); }
+inline float keyGain (float dB) { return gainFromDecibels (juce::jlimit (-24.0f, 24.0f, dB)); }
 
 // Short attack times need a third decimal.
 inline juce::String attackText (float value, int) { return juce::String (value, value < 0.1f ? 3 : 2); }
@@ -143,6 +160,17 @@ inline constexpr Spec table[] = {
     // Last, so that the parameters before it keep their places in hosts that list them by index.
     { ParamIDs::upwardFloor, "Floor", Kind::number, -100.0f, -30.0f, 0.1f, 1.0f, -58.0f, Unit::decibels, false,
       detail::noChoices, nullptr, EngineSetting::upwardFloor, detail::floorLevel, detail::wholeNumbers },
+    { ParamIDs::keySource, "Key", Kind::choice, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, Unit::none, false,
+      detail::choices (detail::keyChoices, detail::keyButtons), nullptr, EngineSetting::keySource, detail::nearestWhole },
+    { ParamIDs::keyGain, "Key Gain", Kind::number, -24.0f, 24.0f, 0.01f, 1.0f, 0.0f, Unit::decibels, false,
+      detail::noChoices, nullptr, EngineSetting::keyGain, detail::keyGain },
+    { ParamIDs::stereoMode, "Stereo Mode", Kind::choice, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, Unit::none, false,
+      detail::choices (detail::stereoChoices), nullptr, EngineSetting::stereoMode, detail::nearestWhole },
+    { ParamIDs::link, "Stereo Link", Kind::number, 0.0f, 100.0f, 0.1f, 1.0f, 100.0f, Unit::percent, false,
+      detail::noChoices, nullptr, EngineSetting::link, detail::fractionFromPercent, detail::wholeNumbers },
+    { ParamIDs::linkedDetection, "Link Detection", Kind::choice, 0.0f, 2.0f, 1.0f, 1.0f, 0.0f, Unit::none, false,
+      detail::choices (detail::linkedChoices, detail::linkedButtons), nullptr, EngineSetting::linkedDetection, detail::nearestWhole,
+      detail::hostDecimals, nullptr, detail::linkedBySum },
 };
 
 inline constexpr int count = static_cast<int> (std::size (table));
@@ -164,6 +192,12 @@ const char* unitSymbol (Unit unit) noexcept;
 
 // A value as the host shows it, without the unit (choices by name, switches as "On"/"Off").
 juce::String toText (const Spec& spec, float value);
+
+// The value a document saved before the parameter existed gives it.
+inline float valueWhenAbsent (const Spec& spec) noexcept
+{
+    return std::isnan (spec.valueWhenAbsent) ? spec.defaultValue : spec.valueWhenAbsent;
+}
 
 // The engine's starting settings: every parameter at its default.
 EngineSettings defaultEngineSettings() noexcept;

@@ -7,7 +7,9 @@
 VantorelAudioProcessor::VantorelAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)
+                                // The external key: off until the host routes something to it.
+                                .withInput ("Sidechain", juce::AudioChannelSet::stereo(), false)),
       apvts (*this, nullptr, "VantorelBandsParams", createParameterLayout()),
       engine (Parameters::defaultEngineSettings())
 {
@@ -76,14 +78,35 @@ void VantorelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 {
     FlushDenormals noDenormals;
     engine.setBypassed (bypassValue != nullptr && bypassValue->load (std::memory_order_relaxed) > 0.5f);
-    engine.process (buffer);
+    processWithKey (buffer);
 }
 
 void VantorelAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     FlushDenormals noDenormals;
     engine.setBypassed (true);
-    engine.process (buffer);
+    processWithKey (buffer);
+}
+
+// The host's buffer holds the main bus's channels first and the key's after them; the key counts
+// only while its bus is enabled and has channels.
+void VantorelAudioProcessor::processWithKey (juce::AudioBuffer<float>& buffer) noexcept
+{
+    auto main = getBusBuffer (buffer, false, 0);
+    const auto* keyBus = getBus (true, 1);
+    if (keyBus == nullptr || ! keyBus->isEnabled() || keyBus->getNumberOfChannels() == 0)
+    {
+        engine.process (main);
+        return;
+    }
+    const auto key = getBusBuffer (buffer, true, 1);
+    engine.process (main, &key);
+}
+
+void VantorelAudioProcessor::setMonitor (int choice) noexcept
+{
+    monitorChoice.store (juce::jlimit (0, 2, choice));
+    engine.set (EngineSetting::monitor, static_cast<float> (monitorChoice.load()));
 }
 
 void VantorelAudioProcessor::reset()
@@ -96,6 +119,12 @@ bool VantorelAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts)
     const auto out = layouts.getMainOutputChannelSet();
     if (out != juce::AudioChannelSet::mono() && out != juce::AudioChannelSet::stereo())
         return false;
+    if (layouts.inputBuses.size() > 1)
+    {
+        const auto key = layouts.getChannelSet (true, 1);
+        if (! key.isDisabled() && key != juce::AudioChannelSet::mono() && key != juce::AudioChannelSet::stereo())
+            return false;
+    }
 
     return layouts.getMainInputChannelSet() == out;
 }

@@ -55,6 +55,12 @@ public:
 
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
+    // What the outputs play: 0 the processed audio, 1 the side-chain as the detector hears it,
+    // 2 what the processing removes. A listening aid of the session at hand: neither automated
+    // nor saved.
+    void setMonitor (int choice) noexcept;
+    int getMonitor() const noexcept { return monitorChoice.load(); }
+
     //==============================================================================
     juce::AudioProcessorValueTreeState apvts;
     DynamicsEngine engine;
@@ -68,6 +74,8 @@ public:
 
 private:
     void updateLatency (double sampleRate);
+    void processWithKey (juce::AudioBuffer<float>& buffer) noexcept;
+    std::atomic<int> monitorChoice { 0 };
     void latencyMayHaveChanged();
     void timerCallback() override;
     static bool onMessageThread() noexcept;

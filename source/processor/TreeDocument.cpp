@@ -19,13 +19,14 @@ bool applyTreeDocument (const juce::XmlElement& document, juce::AudioProcessorVa
         child = next;
     }
     // A parameter the document does not name (a state or preset saved before it existed) takes
-    // its default, rather than keeping whatever value it had before the document was applied.
+    // the value that sounds as the document was saved (mostly its default), rather than keeping
+    // whatever value it had before the document was applied.
     for (const auto& spec : Parameters::table)
         if (cleaned.getChildByAttribute ("id", spec.id) == nullptr)
         {
             auto* param = cleaned.createNewChildElement ("PARAM");
             param->setAttribute ("id", spec.id);
-            param->setAttribute ("value", static_cast<double> (spec.defaultValue));
+            param->setAttribute ("value", static_cast<double> (Parameters::valueWhenAbsent (spec)));
         }
     apvts.replaceState (juce::ValueTree::fromXml (cleaned));
     return true;

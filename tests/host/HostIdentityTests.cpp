@@ -52,10 +52,11 @@ TEST (HostIdentity, LayoutsAcceptedAndRefused)
     auto plugin = loadOrFail (vst3Bundle());
     ASSERT_NE (plugin, nullptr);
     using S = juce::AudioChannelSet;
-    auto tryLayout = [&] (S in, S out)
+    auto tryLayout = [&] (S in, S out, S key = S::disabled())
     {
         juce::AudioProcessor::BusesLayout layout;
         layout.inputBuses.add (in);
+        layout.inputBuses.add (key);
         layout.outputBuses.add (out);
         return plugin->checkBusesLayoutSupported (layout) && plugin->setBusesLayout (layout)
                && plugin->getBusesLayout() == layout;
@@ -65,6 +66,12 @@ TEST (HostIdentity, LayoutsAcceptedAndRefused)
     EXPECT_FALSE (tryLayout (S::mono(), S::stereo()));
     EXPECT_FALSE (tryLayout (S::stereo(), S::mono()));
     EXPECT_FALSE (tryLayout (S::create5point1(), S::create5point1()));
+    // The key bus ("Sidechain"): off, mono or stereo, beside either main layout.
+    EXPECT_EQ (plugin->getBus (true, 1) != nullptr ? plugin->getBus (true, 1)->getName() : juce::String(), "Sidechain");
+    EXPECT_TRUE (tryLayout (S::stereo(), S::stereo(), S::stereo()));
+    EXPECT_TRUE (tryLayout (S::stereo(), S::stereo(), S::mono()));
+    EXPECT_TRUE (tryLayout (S::mono(), S::mono(), S::stereo()));
+    EXPECT_FALSE (tryLayout (S::stereo(), S::stereo(), S::create5point1()));
 }
 
 TEST (HostIdentity, OneNamedProgram)

@@ -10,6 +10,7 @@ juce::AudioProcessor::BusesLayout layout (juce::AudioChannelSet in, juce::AudioC
 {
     juce::AudioProcessor::BusesLayout l;
     l.inputBuses.add (in);
+    l.inputBuses.add (juce::AudioChannelSet::disabled()); // the key
     l.outputBuses.add (out);
     return l;
 }

@@ -74,7 +74,8 @@ TEST (State, DocumentLayout)
 TEST (State, RoundTripRestoresEveryParameterAndTheEditorSettings)
 {
     VantorelAudioProcessor a;
-    const float values[] = { -3.5f, 42.0f, -20.0f, 7.5f, 12.5f, 800.0f, 2.0f, 3.3f, 10.0f, 55.0f, 1.0f, 4.25f, 2.0f, 1.0f, 1.0f, 0.0f, 180.0f, 3.0f, -72.5f };
+    const float values[] = { -3.5f, 42.0f, -20.0f, 7.5f, 12.5f, 800.0f, 2.0f, 3.3f, 10.0f, 55.0f, 1.0f, 4.25f, 2.0f, 1.0f, 1.0f, 0.0f, 180.0f, 3.0f, -72.5f,
+                             1.0f, -7.25f, 1.0f, 35.0f, 1.0f };
     static_assert (std::size (values) == Parameters::count);
     for (int i = 0; i < Parameters::count; ++i)
         setReal (a, Parameters::table[i].id, values[i]);

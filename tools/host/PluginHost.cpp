@@ -138,12 +138,23 @@ bool setParameterFromText (juce::AudioProcessorParameter& parameter, const juce:
     return true;
 }
 
-bool prepare (juce::AudioPluginInstance& plugin, double sampleRate, int blockSize, int numChannels)
+bool prepare (juce::AudioPluginInstance& plugin, double sampleRate, int blockSize, int numChannels, int keyChannels)
 {
     const auto set = numChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (set);
-    layout.outputBuses.add (set);
+    // The plug-in's own buses, the main pair set as asked and any further input (a key) on or off.
+    auto layout = plugin.getBusesLayout();
+    if (layout.inputBuses.isEmpty())
+        layout.inputBuses.add (set);
+    if (layout.outputBuses.isEmpty())
+        layout.outputBuses.add (set);
+    layout.inputBuses.getReference (0) = set;
+    layout.outputBuses.getReference (0) = set;
+    for (int bus = 1; bus < layout.inputBuses.size(); ++bus)
+        layout.inputBuses.getReference (bus) = bus == 1 && keyChannels > 0
+                                                   ? (keyChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo())
+                                                   : juce::AudioChannelSet::disabled();
+    for (int bus = 1; bus < layout.outputBuses.size(); ++bus)
+        layout.outputBuses.getReference (bus) = juce::AudioChannelSet::disabled();
     if (! plugin.setBusesLayout (layout))
         return false;
 

@@ -25,8 +25,9 @@ juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin,
 // Returns false when the text is not understood.
 bool setParameterFromText (juce::AudioProcessorParameter& parameter, const juce::String& text);
 
-// Prepares with a stereo (or mono) layout at the given rate and block size.
-bool prepare (juce::AudioPluginInstance& plugin, double sampleRate, int blockSize, int numChannels = 2);
+// Prepares with a stereo (or mono) layout at the given rate and block size; a second input bus
+// (a key) gets 'keyChannels' channels, or is disabled at 0.
+bool prepare (juce::AudioPluginInstance& plugin, double sampleRate, int blockSize, int numChannels = 2, int keyChannels = 0);
 
 // The plug-in's real value of a parameter, read back through its text.
 float realValue (juce::AudioProcessorParameter& parameter);
