@@ -236,6 +236,10 @@ void DynamicsEngine::takeUpRouting (const Routing& r) noexcept
     }
     if (r.monitor == 1 && routing.monitor != 1)
         keyDelay.reset();
+    // The key monitor's line still holds the old side-chain: the output stays silent until what
+    // it plays was heard after the switch (a filter starting from rest steps at its first sample).
+    if (r.monitor == 1 && ! startingFresh)
+        switchHold = keyDelay.getDelay();
     routing = r;
 }
 
@@ -277,6 +281,7 @@ void DynamicsEngine::processChunk (float* const* channels, int k, int n, const f
         if (switching)
             takeUpRouting (wanted);
         switchGain = 1.0f;
+        switchHold = 0;
         processBypassed (channels, k, n, key, kk);
         return;
     }
@@ -354,7 +359,7 @@ void DynamicsEngine::processChunk (float* const* channels, int k, int n, const f
     alignmentDelay.process (channels, k, n);
     if (routing.monitor == 1)
         playKey (channels, k, n);
-    if (switching || switchGain < 1.0f)
+    if (switching || switchGain < 1.0f || switchHold > 0)
         applySwitchFade (channels, k, n, switching);
     feed.markFresh();
 }
@@ -388,11 +393,15 @@ void DynamicsEngine::playDelta (float* const* channels, int k, int n) noexcept
 // after it reached silence) and back in after it.
 void DynamicsEngine::applySwitchFade (float* const* channels, int k, int n, bool down) noexcept
 {
-    const float step = down ? -switchStep : switchStep;
     float g = switchGain;
     for (int i = 0; i < n; ++i)
     {
-        g = juce::jlimit (0.0f, 1.0f, g + step);
+        if (down)
+            g = juce::jmax (0.0f, g - switchStep);
+        else if (switchHold > 0)
+            --switchHold;
+        else
+            g = juce::jmin (1.0f, g + switchStep);
         for (int ch = 0; ch < k; ++ch)
             channels[ch][i] *= g;
     }

@@ -173,6 +173,7 @@ private:
 
     Routing routing;
     float switchGain = 1.0f, switchStep = 1.0f; // the output's dip while the routing switches
+    int switchHold = 0; // samples the dip stays at silence after a switch
     bool keyMissing = false;
 
     // Per-block snapshot of the scalar settings.

@@ -1,5 +1,4 @@
 #include "UserPresets.h"
-#include "parameters/ParameterTable.h"
 #include "processor/SafeXml.h"
 #include "processor/TreeDocument.h"
 
@@ -42,10 +41,6 @@ juce::ValueTree readValues (const juce::File& file)
         if (id.isNotEmpty() && std::isfinite (value))
             values.setProperty (id, value, nullptr);
     }
-    // As when the file is loaded into the plug-in: what it does not name sounds as it was saved.
-    for (const auto& spec : Parameters::table)
-        if (! values.hasProperty (spec.id))
-            values.setProperty (spec.id, static_cast<double> (Parameters::valueWhenAbsent (spec)), nullptr);
     return values;
 }
 

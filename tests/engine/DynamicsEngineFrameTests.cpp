@@ -160,6 +160,7 @@ TEST (EngineFrame, MixLeavingFullyWetBlendsTheCurrentDrySignal)
             auto engine = makeDefaultEngine();
             engine->set (EngineSetting::lookahead, 5.1f);
             engine->set (EngineSetting::inputGain, 2.0f);
+            engine->set (EngineSetting::makeupGain, 2.0f); // the processed signal well apart from the dry one
             engine->set (EngineSetting::oversampling, static_cast<float> (oversampling));
             engine->prepare (48000.0, block);
             latency = engine->reportedLatencyFor (5.1f, oversampling, 48000.0);

@@ -53,7 +53,7 @@ const std::vector<Setting>& losingSettings()
     static const std::vector<Setting> settings = {
         { "gentle", { { "TARGET", "-20" }, { "DOWNRATIO", "3" }, { "UPWRATIO", "1" } } },
         { "firm", { { "TARGET", "-24" }, { "DOWNRATIO", "4" }, { "DOWNKNEE", "6" }, { "UPWRATIO", "1" } } },
-        { "heavy", { { "TARGET", "-26" }, { "DOWNRATIO", "6" }, { "DOWNKNEE", "6" }, { "UPWRATIO", "1" } } },
+        { "heavy", { { "TARGET", "-24" }, { "DOWNRATIO", "6" }, { "DOWNKNEE", "6" }, { "UPWRATIO", "1" } } },
         { "crushing", { { "TARGET", "-30" }, { "DOWNRATIO", "20" }, { "DOWNKNEE", "0" }, { "UPWRATIO", "1" }, { "DETMODE", "RMS" } } },
     };
     return settings;

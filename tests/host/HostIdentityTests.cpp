@@ -28,14 +28,15 @@ TEST (HostIdentity, EighteenParametersInTableOrderThenTheWrapperBypass)
     auto plugin = loadOrFail (vst3Bundle());
     ASSERT_NE (plugin, nullptr);
     const auto& params = plugin->getParameters();
-    ASSERT_EQ (params.size(), 20);
+    ASSERT_EQ (params.size(), 25);
 
     const char* names[] = { "Input Level", "Mix", "Target Level", "Range", "Attack", "Release", "Detector Mode",
                             "Upward Ratio", "Upward Knee", "Downward Ratio", "Downward Knee", "Makeup", "Clipper Mode",
-                            "Auto Gain", "Bypass", "Lookahead", "LF Bias", "Oversampling", "Floor" };
+                            "Auto Gain", "Bypass", "Lookahead", "LF Bias", "Oversampling", "Floor", "Key", "Key Gain",
+                            "Stereo Mode", "Stereo Link", "Link Detection" };
     const char* texts[] = { "0.00", "100.00", "-12.0", "12.0", "1.00", "144.0", "Peak", "2.00", "6.0", "4.00", "24.0",
-                            "0.00", "OFF", "Off", "Off", "5.1", "60.0", "OFF", "-58.0" };
-    for (int i = 0; i < 19; ++i)
+                            "0.00", "OFF", "Off", "Off", "5.1", "60.0", "OFF", "-58.0", "Internal", "0.00", "L/R", "100.0", "Max" };
+    for (int i = 0; i < 24; ++i)
     {
         EXPECT_EQ (params[i]->getName (100), names[i]) << i;
         EXPECT_EQ (params[i]->getCurrentValueAsText(), texts[i]) << names[i];

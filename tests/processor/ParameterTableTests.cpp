@@ -60,13 +60,21 @@ TEST (ParameterTable, EngineStartsFromTheTableDefaults)
     EXPECT_FLOAT_EQ (settings[EngineSetting::clipMode], 0.0f);
     EXPECT_FLOAT_EQ (settings[EngineSetting::oversampling], 0.0f);
 
-    // Every setting the engine takes is reached by exactly one parameter.
+    EXPECT_FLOAT_EQ (settings[EngineSetting::keySource], 0.0f);
+    EXPECT_FLOAT_EQ (settings[EngineSetting::keyGain], 1.0f);
+    EXPECT_FLOAT_EQ (settings[EngineSetting::stereoMode], 0.0f);
+    EXPECT_FLOAT_EQ (settings[EngineSetting::link], 1.0f);
+    EXPECT_FLOAT_EQ (settings[EngineSetting::linkedDetection], 0.0f);
+    EXPECT_FLOAT_EQ (settings[EngineSetting::monitor], 0.0f);
+
+    // Every setting the engine takes is reached by exactly one parameter, but the monitor: the
+    // processor sets it from the editor, unsaved and unautomated.
     int routed[static_cast<int> (EngineSetting::count)] {};
     for (const auto& spec : Parameters::table)
         if (spec.target != EngineSetting::none)
             ++routed[static_cast<int> (spec.target)];
     for (int i = 0; i < static_cast<int> (EngineSetting::count); ++i)
-        EXPECT_EQ (routed[i], 1) << "engine setting " << i;
+        EXPECT_EQ (routed[i], i == static_cast<int> (EngineSetting::monitor) ? 0 : 1) << "engine setting " << i;
 }
 
 TEST (ParameterTable, TextMatchesWhatTheProcessorShows)

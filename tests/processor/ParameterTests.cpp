@@ -33,6 +33,11 @@ const ParameterRow rows[] = {
     { "LFBIAS", "LF Bias", 20.0f, 250.0f, 0.1f, 0.5f, 60.0f, 0 },
     { "OVERSAMPLING", "Oversampling", 0.0f, 3.0f, 1.0f, 1.0f, 0.0f, 4 },
     { "FLOOR", "Floor", -100.0f, -30.0f, 0.1f, 1.0f, -58.0f, 0 },
+    { "KEY", "Key", 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, 2 },
+    { "KEYGAIN", "Key Gain", -24.0f, 24.0f, 0.01f, 1.0f, 0.0f, 0 },
+    { "STEREO", "Stereo Mode", 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, 2 },
+    { "LINK", "Stereo Link", 0.0f, 100.0f, 0.1f, 1.0f, 100.0f, 0 },
+    { "LINKDET", "Link Detection", 0.0f, 2.0f, 1.0f, 1.0f, 0.0f, 3 },
 };
 } // namespace
 
@@ -40,9 +45,9 @@ TEST (Parameters, TableOrderNamesRangesAndDefaults)
 {
     VantorelAudioProcessor p;
     const auto& params = p.getParameters();
-    ASSERT_EQ (params.size(), 19);
+    ASSERT_EQ (params.size(), 24);
 
-    for (int i = 0; i < 19; ++i)
+    for (int i = 0; i < 24; ++i)
     {
         const auto& row = rows[i];
         SCOPED_TRACE (row.id);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -79,17 +80,38 @@ juce::String hashFrom (const juce::AudioBuffer<float>& buffer, int first)
     return juce::String::toHexString ((juce::int64) hash).paddedLeft ('0', 16);
 }
 
-// The whole output, and the output from the reported latency on.
+// The parameters the table was recorded with; a state saved then names no others.
+const char* const parametersOfTheTable[] = { "INPUT", "MIX", "TARGET", "RANGE", "ATTACK", "RELEASE", "DETMODE", "UPWRATIO",
+                                             "UPWKNEE", "DOWNRATIO", "DOWNKNEE", "MAKEUP", "CLIPMODE", "AUTOGAIN", "BYPASS",
+                                             "LOOKAHEAD", "LFBIAS", "OVERSAMPLING", "FLOOR" };
+
+// The whole output, and the output from the reported latency on. The setting reaches the
+// processor as a session saved before the later parameters existed would: a state naming only
+// the table's parameters.
 juce::String render (const juce::AudioBuffer<float>& input, const Setting& setting)
 {
-    VantorelAudioProcessor p;
+    VantorelAudioProcessor before;
     for (const auto& [id, text] : setting.values)
     {
-        auto* parameter = p.apvts.getParameter (id);
+        auto* parameter = before.apvts.getParameter (id);
         if (parameter == nullptr)
             return "no parameter " + id;
         parameter->setValueNotifyingHost (parameter->getValueForText (text));
     }
+    auto state = before.apvts.copyState().createXml();
+    for (auto* child = state->getFirstChildElement(); child != nullptr;)
+    {
+        auto* next = child->getNextElement();
+        if (std::find_if (std::begin (parametersOfTheTable), std::end (parametersOfTheTable),
+                          [&] (const char* id) { return child->getStringAttribute ("id") == id; })
+            == std::end (parametersOfTheTable))
+            state->removeChildElement (child, true);
+        child = next;
+    }
+    juce::MemoryBlock saved;
+    juce::AudioProcessor::copyXmlToBinary (*state, saved);
+    VantorelAudioProcessor p;
+    p.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
     constexpr int block = 512;
     p.prepareToPlay (48000.0, block);
 

@@ -1,6 +1,7 @@
 #include "PresetLookup.h"
 #include "presets/PresetLibrary.h"
 #include "presets/UserPresets.h"
+#include "parameters/ParameterTable.h"
 
 #include <algorithm>
 
@@ -27,6 +28,12 @@ bool find (const juce::String& name, Found& found, juce::String& error)
         const auto id = values.getPropertyName (i);
         found.values.set (id.toString(), juce::String (static_cast<double> (values.getProperty (id))));
     }
+    // A preset file sets every parameter, as when the plug-in loads it: what one saved before a
+    // parameter existed does not name sounds as it was saved.
+    if (match->kind == PresetEntry::Kind::user)
+        for (const auto& spec : Parameters::table)
+            if (! values.hasProperty (spec.id))
+                found.values.set (spec.id, juce::String (static_cast<double> (Parameters::valueWhenAbsent (spec))));
     found.origin = match->kind == PresetEntry::Kind::factory ? juce::String ("factory") : match->file.getFullPathName();
     return true;
 }
