@@ -35,14 +35,15 @@ EngineMirror::EngineMirror (juce::AudioPluginInstance& plugin, double sampleRate
     engine->prepare (sampleRate, blockSize);
 }
 
-void EngineMirror::process (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& pluginOutput, int n)
+void EngineMirror::process (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& pluginOutput, int n,
+                            const juce::AudioBuffer<float>* key)
 {
     for (int ch = 0; ch < work.getNumChannels(); ++ch)
         work.copyFrom (ch, 0, input, ch, 0, n);
     juce::AudioBuffer<float> view (work.getArrayOfWritePointers(), work.getNumChannels(), 0, n);
     {
         juce::ScopedNoDenormals noDenormals; // as the plug-in processes
-        engine->process (view);
+        engine->process (view, key);
     }
 
     if (firstMismatch < 0)

@@ -18,7 +18,9 @@ public:
     EngineMirror (juce::AudioPluginInstance& plugin, double sampleRate, int blockSize, int channels);
 
     // 'input' is the block the plug-in was given, 'pluginOutput' what it returned.
-    void process (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& pluginOutput, int n);
+    // 'key': the external key the plug-in was given with it, if any.
+    void process (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& pluginOutput, int n,
+                  const juce::AudioBuffer<float>* key = nullptr);
 
     bool isBypassed() const noexcept { return bypassed; }
     bool matchesPlugin() const noexcept { return firstMismatch < 0; }

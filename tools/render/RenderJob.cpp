@@ -88,7 +88,21 @@ bool RenderJob::start()
         if (param == nullptr || ! PluginHost::setParameterFromText (*param, valueForHost (id, options.parameters[id])))
             return fail ("the plug-in did not take " + id + "=" + options.parameters[id]);
     }
-    if (! PluginHost::prepare (*plugin, result.sampleRate, options.blockSize, result.channels))
+    if (options.key != juce::File())
+    {
+        if (! keyReader.open (options.key, error))
+            return fail (error);
+        if (! juce::approximatelyEqual (keyReader.sampleRate(), result.sampleRate))
+            return fail (options.key.getFullPathName() + ": the key runs at " + juce::String (juce::roundToInt (keyReader.sampleRate()))
+                         + " Hz and " + result.input.getFileName() + " at " + juce::String (juce::roundToInt (result.sampleRate))
+                         + " Hz; a key must have the input's rate");
+        if (keyReader.channels() > 2)
+            return fail (options.key.getFullPathName() + ": a key has one or two channels, this one " + juce::String (keyReader.channels()));
+        result.key = options.key;
+        result.keyChannels = keyReader.channels();
+        result.keyFrames = keyReader.lengthInFrames();
+    }
+    if (! PluginHost::prepare (*plugin, result.sampleRate, options.blockSize, result.channels, result.keyChannels))
         return fail (result.input.getFullPathName() + ": the plug-in refused a " + (result.channels == 1 ? "mono" : "stereo") + " layout");
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     result.latency = plugin->getLatencySamples();
@@ -129,6 +143,10 @@ void RenderJob::run (const std::atomic<bool>& stop)
 
     LoudnessScan inScan (channels, result.sampleRate), outScan (channels, result.sampleRate);
     juce::AudioBuffer<float> block (channels, blockSize), given (channels, blockSize);
+    // The host's buffer: the input's channels, then the key's.
+    const int keyChannels = result.keyChannels;
+    juce::AudioBuffer<float> hostBlock (channels + keyChannels, blockSize), key (juce::jmax (1, keyChannels), blockSize);
+    juce::int64 keyRead = 0;
     juce::MidiBuffer midi;
     juce::int64 readPosition = 0, written = 0, processed = 0;
     int skip = result.latency; // the first 'latency' output samples come before the input's first
@@ -155,10 +173,27 @@ void RenderJob::run (const std::atomic<bool>& stop)
         if (mirror != nullptr)
             given.makeCopyOf (block, true);
 
-        plugin->processBlock (block, midi);
+        if (keyChannels > 0)
+        {
+            const int keyFresh = static_cast<int> (std::clamp<juce::int64> (result.keyFrames - keyRead, 0, blockSize));
+            if (keyFresh > 0 && ! keyReader.read (key, keyFresh, error))
+                return (void) fail (error);
+            for (int ch = 0; ch < keyChannels; ++ch)
+                key.clear (ch, keyFresh, blockSize - keyFresh);
+            keyRead += keyFresh;
+            for (int ch = 0; ch < channels; ++ch)
+                hostBlock.copyFrom (ch, 0, block, ch, 0, blockSize);
+            for (int ch = 0; ch < keyChannels; ++ch)
+                hostBlock.copyFrom (channels + ch, 0, key, ch, 0, blockSize);
+            plugin->processBlock (hostBlock, midi);
+            for (int ch = 0; ch < channels; ++ch)
+                block.copyFrom (ch, 0, hostBlock, ch, 0, blockSize);
+        }
+        else
+            plugin->processBlock (block, midi);
         if (mirror != nullptr)
         {
-            mirror->process (given, block, blockSize);
+            mirror->process (given, block, blockSize, keyChannels > 0 ? &key : nullptr);
             // The gains of this block act on the output from 'latency' samples earlier.
             const auto atOutput = processed - result.latency;
             if (atOutput + blockSize > 0 && atOutput < frames)

@@ -36,6 +36,9 @@ struct FileResult
         double lufs = NAN, ceiling = NAN, beforeLufs = NAN, beforeTruePeak = NAN, gainDb = 0.0, shortByLu = 0.0;
     } target;
     juce::StringPairArray settings; // every parameter as the plug-in shows it
+    juce::File key;                 // the external key, if any
+    int keyChannels = 0;
+    juce::int64 keyFrames = 0;      // shorter than the input: silence after
     double seconds() const { return sampleRate > 0.0 ? (double) frames / sampleRate : 0.0; }
 };
 
@@ -59,6 +62,7 @@ private:
 
     const RenderOptions& options;
     InputFile reader;
+    InputFile keyReader; // the external key, when one is given
     std::unique_ptr<juce::AudioPluginInstance> plugin;
     std::atomic<double> done { 0.0 };
 };

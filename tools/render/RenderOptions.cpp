@@ -101,7 +101,7 @@ int RenderOptions::parse (int argc, char** argv, RenderOptions& options)
     app.set_version_flag ("-V,--version", std::string ("vantorel-render ") + VANTOREL_VERSION);
 
     std::vector<std::string> files, params;
-    std::string output, plugin, format, bits, json, preset, png;
+    std::string output, plugin, format, bits, json, preset, png, key;
     double target = NAN;
     app.add_option ("FILES", files, "input files or folders; without -o, exactly IN OUT")->required();
     app.add_option ("-o,--output", output, "output file (one input) or folder (created if missing)");
@@ -123,6 +123,9 @@ int RenderOptions::parse (int argc, char** argv, RenderOptions& options)
     app.add_option ("-j,--jobs", options.jobs, "files rendered at once, one plug-in each (default: cores)")
         ->check (CLI::Range (1, 256));
     app.add_option ("--block", options.blockSize, "host block size (default 512)")->check (CLI::Range (1, 65536));
+    app.add_option ("--key", key, "an external key for the side-chain (KEY=External unless -p KEY says\n"
+                                  "otherwise): the input's rate; silence after its end if shorter")
+        ->type_name ("FILE");
     app.add_option ("--json", json, "write every figure of every file to FILE as JSON")->type_name ("FILE");
     app.add_option ("--png", png, "draw loudness in and out, ceiling and gains over time: a .png file,\n"
                                   "or in a batch a folder of NAME.png")->type_name ("PATH");
@@ -201,6 +204,17 @@ int RenderOptions::parse (int argc, char** argv, RenderOptions& options)
                  : bits == "32f" ? SampleFormat::float32 : SampleFormat::keep;
     if (! json.empty())
         options.json = fromCwd (json);
+    if (! key.empty())
+    {
+        if (options.pluginUri.isNotEmpty())
+            return usageError ("--key feeds Vantorel's key input: it needs a Vantorel bundle, not a URI");
+        options.key = fromCwd (key);
+        if (! options.parameters.containsKey (ParamIDs::keySource))
+        {
+            options.parameters.set (ParamIDs::keySource, "External");
+            options.parameterOrder.add (ParamIDs::keySource);
+        }
+    }
     if (! png.empty())
         options.png = fromCwd (png);
 

@@ -27,6 +27,7 @@ struct RenderOptions
     int jobs = 1;
     bool benchmark = false;
     bool quiet = false;
+    juce::File key;                  // an external key for the side-chain
     juce::File json;
     juce::File png;                  // a file (one input) or a folder (a batch)
     juce::String presetName;         // --preset, with its values

@@ -109,6 +109,18 @@ juce::var fileJson (const FileResult& r)
     }
     o->setProperty ("preset", preset);
 
+    juce::var key;
+    if (r.key != juce::File())
+    {
+        auto* k = new juce::DynamicObject();
+        k->setProperty ("file", r.key.getFullPathName());
+        k->setProperty ("channels", r.keyChannels);
+        k->setProperty ("seconds", static_cast<double> (r.keyFrames) / r.sampleRate);
+        k->setProperty ("silenceAfterItsEnd", r.keyFrames < r.frames);
+        key = k;
+    }
+    o->setProperty ("key", key);
+
     juce::var target;
     if (std::isfinite (r.target.lufs))
     {
@@ -148,6 +160,10 @@ juce::String forFile (const FileResult& r, bool withSpeed)
       << (r.dithered ? " (TPDF dither)" : "") << "\n";
     if (r.presetName.isNotEmpty())
         t << "  preset          " << r.presetName << " (" << r.presetOrigin << ")\n";
+    if (r.key != juce::File())
+        t << "  key             " << r.key.getFullPathName() << ", " << r.keyChannels << " ch"
+          << (r.keyFrames < r.frames ? ", ends at " + juce::String (static_cast<double> (r.keyFrames) / r.sampleRate, 2) + " s (silence after)" : juce::String())
+          << "\n";
     t << "  plug-in         " << r.pluginName << " (" << r.pluginFormat << ", latency " << r.latency << " samples, removed)\n";
     t << "                     input   output   change\n";
     t << row ("integrated", r.in.integrated, r.out.integrated, "LUFS");
