@@ -351,7 +351,7 @@ void DynamicsEngine::processChunk (float* const* channels, int k, int n, const f
     publishLoudness (channels, k, n, gathered);
     const float* history[2] = { waveformInput.getReadPointer (0), waveformInput.getReadPointer (k > 1 ? 1 : 0) };
     const auto gains = feed.waveform.push (history, channels, k, downwardGain.getReadPointer (0), upwardGain.getReadPointer (0),
-                                           smoothedLoudness, n);
+                                           smoothedLoudness, n, envelopes == 2 ? downwardGain.getReadPointer (1) : nullptr);
     MeterFeed::lowerTo (feed.gainReduction, gains.lowestDown);
     MeterFeed::raiseTo (feed.gainIncrease, gains.highestUp);
 

@@ -8,9 +8,9 @@
 
 WaveformHistory::WaveformHistory() noexcept
 {
-    constexpr float silence[5] = { -96.0f, -96.0f, -96.0f, 0.0f, 0.0f };
+    constexpr float silence[6] = { -96.0f, -96.0f, -96.0f, 0.0f, 0.0f, -1.0f };
     for (auto& slot : points)
-        for (int f = 0; f < 5; ++f)
+        for (int f = 0; f < 6; ++f)
             slot.field[f].store (silence[f], std::memory_order_relaxed);
 }
 
@@ -21,7 +21,8 @@ void WaveformHistory::prepare (double newSampleRate) noexcept
     samplesSoFar = 0;
     writeIndex.store (0);
     inputPeak = outputPeak = 0.0f;
-    lowestDown = highestUp = 1.0f;
+    lowestDown = highestUp = secondLowest = 1.0f;
+    split = false;
 }
 
 namespace
@@ -33,7 +34,8 @@ float toLevel (float peak) noexcept
 } // namespace
 
 WaveformHistory::GainExtremes WaveformHistory::push (const float* const* input, const float* const* output, int numChannels,
-                                                     const float* downward, const float* upward, float loudness, int n) noexcept
+                                                     const float* downward, const float* upward, float loudness, int n,
+                                                     const float* secondDownward) noexcept
 {
     const int channels = juce::jmin (numChannels, 2);
     GainExtremes block { 1.0f, 1.0f };
@@ -53,6 +55,15 @@ WaveformHistory::GainExtremes WaveformHistory::push (const float* const* input, 
         block.highestUp = pos == 0 ? here.highest : std::max (block.highestUp, here.highest);
         lowestDown = std::min (lowestDown, here.lowest);
         highestUp = std::max (highestUp, here.highest);
+        if (secondDownward != nullptr)
+        {
+            split = true;
+            float lowest = 1.0f;
+            for (int i = 0; i < chunk; ++i)
+                lowest = std::min (lowest, secondDownward[pos + i]);
+            secondLowest = std::min (secondLowest, lowest);
+            block.lowestDown = std::min (block.lowestDown, lowest);
+        }
 
         samplesSoFar += chunk;
         pos += chunk;
@@ -68,15 +79,17 @@ void WaveformHistory::emit (float loudness) noexcept
     auto& slot = points[(size_t) index];
     const float reduction = lowestDown < 1.0f ? (lowestDown > 0.0f ? std::min (96.0f, -20.0f * std::log10 (lowestDown)) : 96.0f) : 0.0f;
     const float increase = highestUp > 1.0f ? 20.0f * std::log10 (highestUp) : 0.0f;
-    const float values[5] = { toLevel (inputPeak), toLevel (outputPeak), juce::jlimit (-96.0f, 6.0f, loudness),
-                              juce::jlimit (0.0f, 100.0f, reduction), juce::jlimit (0.0f, 100.0f, increase) };
-    for (int f = 0; f < 5; ++f)
+    const float second = ! split ? -1.0f : secondLowest < 1.0f ? (secondLowest > 0.0f ? std::min (96.0f, -20.0f * std::log10 (secondLowest)) : 96.0f) : 0.0f;
+    const float values[6] = { toLevel (inputPeak), toLevel (outputPeak), juce::jlimit (-96.0f, 6.0f, loudness),
+                              juce::jlimit (0.0f, 100.0f, reduction), juce::jlimit (0.0f, 100.0f, increase), second };
+    for (int f = 0; f < 6; ++f)
         slot.field[f].store (values[f], std::memory_order_relaxed);
 
     writeIndex.store ((index + 1) % pointCount, std::memory_order_seq_cst);
     samplesSoFar = 0;
     inputPeak = outputPeak = 0.0f;
-    lowestDown = highestUp = 1.0f;
+    lowestDown = highestUp = secondLowest = 1.0f;
+    split = false;
 }
 
 void WaveformHistory::copyOldestFirst (WaveformPoint* dest) const noexcept
@@ -87,6 +100,6 @@ void WaveformHistory::copyOldestFirst (WaveformPoint* dest) const noexcept
         const auto& slot = points[(size_t) ((start + i) % pointCount)];
         dest[i] = { slot.field[0].load (std::memory_order_relaxed), slot.field[1].load (std::memory_order_relaxed),
                     slot.field[2].load (std::memory_order_relaxed), slot.field[3].load (std::memory_order_relaxed),
-                    slot.field[4].load (std::memory_order_relaxed) };
+                    slot.field[4].load (std::memory_order_relaxed), slot.field[5].load (std::memory_order_relaxed) };
     }
 }

@@ -11,6 +11,9 @@ struct WaveformPoint
     float loudness = 0.0f;    // LUFS, -96..+6
     float reduction = 0.0f;   // dB, 0..100: deepest reduction the downward curve asked for
     float increase = 0.0f;    // dB, 0..100: largest boost the upward curve asked for
+    // dB, 0..100: the second channel's (or the side's) deepest reduction while the channels have
+    // gains of their own (LINK below 100 %); -1 while one gain serves both.
+    float secondReduction = -1.0f;
 };
 
 // Six seconds of records in a ring: written by the audio thread, copied by the editor. The write
@@ -37,9 +40,11 @@ public:
     };
 
     // Audio thread: takes in one block (n > 0). 'input' and 'output' hold 'numChannels' (1 or 2)
-    // channels; 'downward' and 'upward' are the static curve gains per sample.
+    // channels; 'downward' and 'upward' are the static curve gains per sample; 'secondDownward',
+    // if given, the second gain channel's downward gains.
     GainExtremes push (const float* const* input, const float* const* output, int numChannels,
-                       const float* downward, const float* upward, float loudness, int n) noexcept;
+                       const float* downward, const float* upward, float loudness, int n,
+                       const float* secondDownward = nullptr) noexcept;
 
     // Message thread: copies the ring oldest-first into 'dest' (pointCount records).
     void copyOldestFirst (WaveformPoint* dest) const noexcept;
@@ -51,7 +56,7 @@ public:
 private:
     struct Slot
     {
-        std::atomic<float> field[5];
+        std::atomic<float> field[6];
     };
     void emit (float loudness) noexcept;
 
@@ -62,4 +67,6 @@ private:
     int samplesSoFar = 0;
     float inputPeak = 0.0f, outputPeak = 0.0f;
     float lowestDown = 1.0f, highestUp = 1.0f; // the curves' extreme gains since the last point
+    float secondLowest = 1.0f;
+    bool split = false; // the point has seen gains of the second channel
 };
