@@ -4,7 +4,17 @@
 
 namespace
 {
-struct Setup { int detector, oversampling, clip; bool autoGain; int blockSize = Bench::blockSize; };
+struct Setup
+{
+    int detector, oversampling, clip;
+    bool autoGain;
+    int blockSize = Bench::blockSize;
+    // The stereo controls: the linked level by the loudest channel (0), the mean (1) or the
+    // level of the sum (2); LINK; left/right (0) or mid/side (1).
+    int linkedBy = 0;
+    float link = 1.0f;
+    int stereo = 0;
+};
 
 void runEngine (benchmark::State& state, Setup setup)
 {
@@ -14,6 +24,9 @@ void runEngine (benchmark::State& state, Setup setup)
     engine->set (EngineSetting::oversampling, static_cast<float> (setup.oversampling));
     engine->set (EngineSetting::clipMode, static_cast<float> (setup.clip));
     engine->set (EngineSetting::autoGain, setup.autoGain ? 1.0f : 0.0f);
+    engine->set (EngineSetting::linkedDetection, static_cast<float> (setup.linkedBy));
+    engine->set (EngineSetting::link, setup.link);
+    engine->set (EngineSetting::stereoMode, static_cast<float> (setup.stereo));
     engine->prepare (Bench::rate, setup.blockSize);
 
     const auto source = Bench::programme();
@@ -44,3 +57,8 @@ BENCHMARK_CAPTURE (runEngine, os8x_soft_clip, Setup { 1, 3, 1, false })->Unit (b
 BENCHMARK_CAPTURE (runEngine, os8x_hard_clip, Setup { 1, 3, 2, false })->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (runEngine, auto_gain, Setup { 1, 0, 0, true })->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (runEngine, worst_loud_os8x_soft_auto, Setup { 2, 3, 1, true })->Unit (benchmark::kMillisecond);
+// The linked level of the channels' sum: one detection path, as sessions saved before it had a choice.
+BENCHMARK_CAPTURE (runEngine, linked_by_sum, Setup { 1, 0, 0, false, Bench::blockSize, 2 })->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (runEngine, link_50, Setup { 1, 0, 0, false, Bench::blockSize, 0, 0.5f })->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (runEngine, mid_side_link_0, Setup { 1, 0, 0, false, Bench::blockSize, 0, 0.0f, 1 })->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (runEngine, mid_side_linked, Setup { 1, 0, 0, false, Bench::blockSize, 0, 1.0f, 1 })->Unit (benchmark::kMillisecond);

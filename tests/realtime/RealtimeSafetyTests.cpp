@@ -16,14 +16,15 @@ namespace
 {
 struct Setting { int detector, oversampling, clip; bool autoGain; };
 
-RealtimeCounter::Counts countWhileProcessing (VantorelAudioProcessor& p, int hostBlock, int blocks)
+// 'channels': the input's two, then the key's, if its bus is on.
+RealtimeCounter::Counts countWhileProcessing (VantorelAudioProcessor& p, int hostBlock, int blocks, int channels = 2)
 {
-    juce::AudioBuffer<float> buffer (2, hostBlock);
+    juce::AudioBuffer<float> buffer (channels, hostBlock);
     juce::MidiBuffer midi;
     RealtimeCounter::Counts total;
     for (int b = 0; b < blocks; ++b)
     {
-        for (int ch = 0; ch < 2; ++ch)
+        for (int ch = 0; ch < channels; ++ch)
             for (int i = 0; i < hostBlock; ++i)
                 buffer.setSample (ch, i, 0.8f * std::sin (0.03f * (float) (b * hostBlock + i)) * (b % 7 == 0 ? 0.01f : 1.0f));
         RealtimeCounter::start();
@@ -138,6 +139,33 @@ TEST (RealtimeSafety, NoAllocationOrBlockingCallInAnyProcessedBlock)
                         EXPECT_EQ (counts.blockingCalls, 0) << hostBlock << "-sample blocks, first: " << counts.firstBlockingCall;
                     }
                 }
+}
+
+// The key bus on, each stereo mode and link, each monitor, and switches between them while the
+// audio runs (the output's dip, the key monitor's line).
+TEST (RealtimeSafety, NoAllocationOrBlockingCallWithAKeyAndEveryStereoAndMonitorChoice)
+{
+    VantorelAudioProcessor p;
+    auto layout = p.getBusesLayout();
+    layout.inputBuses.getReference (1) = juce::AudioChannelSet::stereo();
+    ASSERT_TRUE (p.setBusesLayout (layout));
+    prepareLikeAHost (p, 48000.0, 512);
+    for (const char* key : { "0", "1" })
+        for (const char* stereo : { "0", "1" })
+            for (const float link : { 100.0f, 40.0f, 0.0f })
+                for (const char* linkedBy : { "0", "1", "2" })
+                    for (const int monitor : { 0, 1, 2 })
+                    {
+                        SCOPED_TRACE (juce::String::formatted ("key %s stereo %s link %g by %s monitor %d", key, stereo, (double) link, linkedBy, monitor).toStdString());
+                        setReal (p, "KEY", juce::String (key).getFloatValue());
+                        setReal (p, "STEREO", juce::String (stereo).getFloatValue());
+                        setReal (p, "LINK", link);
+                        setReal (p, "LINKDET", juce::String (linkedBy).getFloatValue());
+                        p.setMonitor (monitor);
+                        const auto counts = countWhileProcessing (p, 256, 12, 4);
+                        EXPECT_EQ (counts.allocations, 0);
+                        EXPECT_EQ (counts.blockingCalls, 0) << "first: " << counts.firstBlockingCall;
+                    }
 }
 
 TEST (RealtimeSafety, NoAllocationOrBlockingCallWhenSettingsChangeBetweenBlocks)
