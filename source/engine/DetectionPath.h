@@ -47,17 +47,33 @@ public:
     // detector hears it (after LF Bias).
     void process (float* signal, float* upLevel, float* floorLevels, float* heard, int n) noexcept
     {
-        SidechainFilter::processPair (biased, signal, unbiased, upLevel, n);
-        if (heard != nullptr)
-            juce::FloatVectorOperations::copy (heard, signal, n);
-        floor.process (upLevel, floorLevels, n);
+        filter (signal, upLevel, floorLevels, heard, n);
         FlushDenormals noDenormals;
         LevelDetector::processPair (down, signal, up, upLevel, n);
+    }
+    // Two paths at once, each exactly as process() alone: their four detectors run side by side.
+    static void processTwo (DetectionPath& a, DetectionPath& b, float* const* signals, float* const* upLevels,
+                            float* const* floorLevels, float* const* heard, int n) noexcept
+    {
+        a.filter (signals[0], upLevels[0], floorLevels[0], heard[0], n);
+        b.filter (signals[1], upLevels[1], floorLevels[1], heard[1], n);
+        FlushDenormals noDenormals;
+        LevelDetector* detectors[4] = { &a.down, &a.up, &b.down, &b.up };
+        float* rows[4] = { signals[0], upLevels[0], signals[1], upLevels[1] };
+        LevelDetector::processQuad (detectors, rows, n);
     }
 
     const LevelDetector& downwardDetector() const noexcept { return down; }
 
 private:
+    void filter (float* signal, float* upLevel, float* floorLevels, float* heard, int n) noexcept
+    {
+        SidechainFilter::processPair (biased, signal, unbiased, upLevel, n);
+        if (heard != nullptr)
+            juce::FloatVectorOperations::copy (heard, signal, n);
+        floor.process (upLevel, floorLevels, n);
+    }
+
     SidechainFilter biased, unbiased;
     LevelDetector down, up;
     FloorLevel floor;

@@ -254,10 +254,20 @@ static void ceilingsAndCapsGliding (const float* levelUp, float* peaksToCeilings
 void DynamicsEngine::computeGainEnvelope (int n) noexcept
 {
     const bool hearKey = routing.monitor == 1;
+    float* signals[maximumPaths], * upLevels[maximumPaths], * floors[maximumPaths], * heard[maximumPaths] {};
     for (int p = 0; p < pathsInUse; ++p)
-        paths[p].process (sidechain.getWritePointer (p), upwardWork.getWritePointer (levelChannel + p),
-                          upwardWork.getWritePointer (floorChannel + p),
-                          hearKey && p < 2 ? keyHeard.getWritePointer (p) : nullptr, n);
+    {
+        signals[p] = sidechain.getWritePointer (p);
+        upLevels[p] = upwardWork.getWritePointer (levelChannel + p);
+        floors[p] = upwardWork.getWritePointer (floorChannel + p);
+        heard[p] = hearKey && p < 2 ? keyHeard.getWritePointer (p) : nullptr;
+    }
+    if (pathsInUse == 1)
+        paths[0].process (signals[0], upLevels[0], floors[0], heard[0], n);
+    else
+        DetectionPath::processTwo (paths[0], paths[1], signals, upLevels, floors, heard, n);
+    if (pathsInUse == 3)
+        paths[2].process (signals[2], upLevels[2], floors[2], heard[2], n);
     if (hearKey && pathsInUse == 1)
         juce::FloatVectorOperations::copy (keyHeard.getWritePointer (1), keyHeard.getReadPointer (0), n);
     linkLevels (n);

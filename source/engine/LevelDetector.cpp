@@ -211,3 +211,39 @@ void LevelDetector::processPair (LevelDetector& a, float* xa, LevelDetector& b, 
         windowPair (a, a.scratch.getReadPointer (0), xa, b, b.scratch.getReadPointer (0), xb, n);
     }
 }
+
+void LevelDetector::processQuad (LevelDetector* const* d, float* const* x, int n) noexcept
+{
+    bool allPeak = true;
+    for (int k = 0; k < 4; ++k)
+        allPeak = allPeak && d[k]->mode == peak && d[k]->history.getNumSamples() > 0;
+    if (! allPeak)
+    {
+        processPair (*d[0], x[0], *d[1], x[1], n);
+        processPair (*d[2], x[2], *d[3], x[3], n);
+        return;
+    }
+
+    float s0 = d[0]->peakState, s1 = d[1]->peakState, s2 = d[2]->peakState, s3 = d[3]->peakState;
+    const float c0 = d[0]->peakCoefficient, c1 = d[1]->peakCoefficient, c2 = d[2]->peakCoefficient, c3 = d[3]->peakCoefficient;
+    float* x0 = x[0];
+    float* x1 = x[1];
+    float* x2 = x[2];
+    float* x3 = x[3];
+    for (int i = 0; i < n; ++i)
+    {
+        const float p0 = std::abs (x0[i]), p1 = std::abs (x1[i]), p2 = std::abs (x2[i]), p3 = std::abs (x3[i]);
+        s0 = s0 < p0 ? p0 : s0 * c0;
+        s1 = s1 < p1 ? p1 : s1 * c1;
+        s2 = s2 < p2 ? p2 : s2 * c2;
+        s3 = s3 < p3 ? p3 : s3 * c3;
+        x0[i] = s0;
+        x1[i] = s1;
+        x2[i] = s2;
+        x3[i] = s3;
+    }
+    d[0]->peakState = s0;
+    d[1]->peakState = s1;
+    d[2]->peakState = s2;
+    d[3]->peakState = s3;
+}

@@ -30,6 +30,9 @@ public:
     // Two detectors in the same mode over two signals in one pass, each exactly as process()
     // alone; the two chains of dependent samples overlap. Detectors in different modes run apart.
     static void processPair (LevelDetector& a, float* xa, LevelDetector& b, float* xb, int n) noexcept;
+    // Four detectors over four signals: in Peak mode in one pass (four chains overlap where two
+    // leave the core waiting), otherwise as two pairs. Each exactly as process() alone.
+    static void processQuad (LevelDetector* const* d, float* const* x, int n) noexcept;
 
     int getWindow() const noexcept { return window; }
     // A window's length in samples at the prepared rate (at least 1).

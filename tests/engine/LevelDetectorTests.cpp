@@ -140,6 +140,41 @@ TEST (LevelDetectorTest, PairIsBitIdenticalToEachAloneInEveryMode)
     }
 }
 
+// Four detectors in one call (two channels' downward and upward detectors) give exactly what each
+// gives alone, in every mode, across block splits, silence and level steps.
+TEST (LevelDetectorTest, QuadIsBitIdenticalToEachAloneInEveryMode)
+{
+    for (const int mode : { LevelDetector::rms, LevelDetector::peak, LevelDetector::loud })
+    {
+        LevelDetector together[4], alone[4];
+        for (int k = 0; k < 4; ++k)
+            for (auto* d : { &together[k], &alone[k] })
+            {
+                d->setMode (mode);
+                d->prepare (48000.0, 512, k % 2 == 1);
+            }
+        juce::Random random (23);
+        std::vector<std::vector<float>> x (4, std::vector<float> (512)), y = x;
+        for (int block = 0; block < 60; ++block)
+        {
+            const int n = 1 + random.nextInt (511);
+            for (int k = 0; k < 4; ++k)
+                for (int i = 0; i < n; ++i)
+                    x[(size_t) k][(size_t) i] = (block % 5 == k ? 0.0f : 0.2f * (float) (k + 1)) * (random.nextFloat() * 2.0f - 1.0f);
+            y = x;
+            LevelDetector* d[4] = { &together[0], &together[1], &together[2], &together[3] };
+            float* rows[4] = { x[0].data(), x[1].data(), x[2].data(), x[3].data() };
+            LevelDetector::processQuad (d, rows, n);
+            for (int k = 0; k < 4; ++k)
+            {
+                alone[k].process (y[(size_t) k].data(), n);
+                for (int i = 0; i < n; ++i)
+                    ASSERT_EQ (x[(size_t) k][(size_t) i], y[(size_t) k][(size_t) i]) << "mode " << mode << " detector " << k << " block " << block;
+            }
+        }
+    }
+}
+
 // A ring cut to the longest window changes nothing heard: in every mode the detector reads
 // exactly as with the 100 ms ring, at rates where the windows round differently.
 TEST (LevelDetector, RingCutToTheWindowsReadsTheSame)
