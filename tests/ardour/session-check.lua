@@ -53,7 +53,7 @@ for name, v in pairs(c) do
   count = count + 1
   check(near(v.value, v.default), name .. " shows " .. v.value .. " at load, default " .. v.default)
 end
-check(count == 21, "expected 19 parameters, free-wheeling and enabled; found " .. count)
+check(count == 26, "expected 24 parameters, free-wheeling and enabled; found " .. count)
 check(latency == 960, "latency at load " .. latency)
 
 local changes = { ["Target Level"] = -20, ["Oversampling"] = 2, ["Detector Mode"] = 2, ["Attack"] = 0.02 }
