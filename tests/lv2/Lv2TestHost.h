@@ -68,9 +68,9 @@ public:
     float latency() const { return get ("latency"); }
 
     // Runs the buffer through in place, in blocks of at most blockSize frames. The key ports
-    // (lv2:isSideChain) get the key's channels, or are left unconnected (null) without one.
+    // (lv2:isSideChain) get the key's channels (a key at least as long as the buffer), or are
+    // left unconnected (null) without one.
     void process (juce::AudioBuffer<float>& buffer, int blockSize, const juce::AudioBuffer<float>* key = nullptr);
-    int numKeyPorts() const noexcept { return static_cast<int> (keyIn.size()); }
 
     // The state as a session file holds it (lilv's Turtle text), and its restoration.
     std::string saveState();
