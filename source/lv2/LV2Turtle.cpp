@@ -2,8 +2,10 @@
 // table and the factory preset document, after JUCE's helper has written ui.ttl:
 //   vantorel-lv2-turtle BUNDLE_DIR BINARY_FILE_NAME
 // The ports are those of JUCE's LV2 client built with JUCE_LV2_CONTROL_PORTS=1
-// (cmake/juce-lv2-client.patch): the audio ports, then the atom input and output, latency,
-// free-wheeling and enabled ports, then one control input port per parameter in table order.
+// (cmake/juce-lv2-client.patch), numbered as the client numbers them for the processor with all
+// its buses on: the main audio inputs, the key (side-chain) inputs, the audio outputs, then the
+// atom input and output, latency, free-wheeling and enabled ports, then one control input port
+// per parameter in table order.
 #include "parameters/ParameterTable.h"
 #include "presets/FactoryPresets.h"
 #include "presets/PresetLibrary.h"
@@ -18,11 +20,34 @@
 
 namespace
 {
-constexpr int numAudioInputs = 2, numAudioOutputs = 2;
-constexpr int atomInputPort = numAudioInputs + numAudioOutputs;
-constexpr int atomOutputPort = atomInputPort + 1, latencyPort = atomInputPort + 2;
-constexpr int freeWheelingPort = atomInputPort + 3, enabledPort = atomInputPort + 4;
-constexpr int firstParameterPort = enabledPort + 1;
+// The audio channels as JUCE's LV2 client numbers its ports: every bus of the processor on (as
+// the client turns them on), the inputs bus by bus, then the outputs.
+struct AudioPorts
+{
+    juce::AudioChannelSet main, key, output;
+    juce::String keyName;
+
+    int firstKeyPort() const noexcept { return main.size(); }
+    int firstOutputPort() const noexcept { return main.size() + key.size(); }
+    int atomInputPort() const noexcept { return firstOutputPort() + output.size(); }
+    int atomOutputPort() const noexcept { return atomInputPort() + 1; }
+    int latencyPort() const noexcept { return atomInputPort() + 2; }
+    int freeWheelingPort() const noexcept { return atomInputPort() + 3; }
+    int enabledPort() const noexcept { return atomInputPort() + 4; }
+    int firstParameterPort() const noexcept { return enabledPort() + 1; }
+};
+
+AudioPorts audioPortsOf (juce::AudioProcessor& processor)
+{
+    processor.enableAllBuses();
+    const auto layoutOf = [&] (bool input, int bus)
+    {
+        const auto* b = processor.getBus (input, bus);
+        return b != nullptr ? b->getCurrentLayout() : juce::AudioChannelSet::disabled();
+    };
+    const auto* key = processor.getBus (true, 1);
+    return { layoutOf (true, 0), layoutOf (true, 1), layoutOf (false, 0), key != nullptr ? key->getName() : juce::String() };
+}
 
 const std::string pluginUri = JucePlugin_LV2URI;
 const std::string uiUri = pluginUri + ":UI";
@@ -126,25 +151,70 @@ void writeParameterPort (std::ostream& os, const Parameters::Spec& spec, int ind
         os << "\t\tlv2:portProperty pprop:causesArtifacts ;\n";
 }
 
-void writeAudioPort (std::ostream& os, bool input, int channel)
+// A channel's place in its stereo (or mono) group, as LV2 designates it and as a port's symbol
+// and name tell it.
+struct ChannelRole { const char* designation; const char* symbol; const char* name; };
+
+ChannelRole roleOf (juce::AudioChannelSet::ChannelType type)
 {
-    const int index = input ? channel : numAudioInputs + channel;
+    if (type == juce::AudioChannelSet::left)
+        return { "pg:left", "left", "Left" };
+    if (type == juce::AudioChannelSet::right)
+        return { "pg:right", "right", "Right" };
+    return { "pg:center", "center", "Center" };
+}
+
+// index 0 opens the port list; every later port closes the one before it.
+void writeAudioPort (std::ostream& os, int index, bool input, const std::string& symbol, const std::string& name,
+                     const char* group, const char* designation)
+{
     os << (index == 0 ? "" : "\t] , [\n")
        << "\t\ta " << (input ? "lv2:InputPort" : "lv2:OutputPort") << " , lv2:AudioPort ;\n"
        << "\t\tlv2:index " << index << " ;\n"
-       << "\t\tlv2:symbol \"" << (input ? "audio_in_" : "audio_out_") << channel + 1 << "\" ;\n"
-       << "\t\tlv2:name \"" << (input ? "Audio In " : "Audio Out ") << channel + 1 << "\" ;\n"
-       << "\t\tpg:group <" << pluginUri << (input ? ":input_group_1" : ":output_group_1") << "> ;\n"
-       << "\t\tlv2:designation pg:" << (channel == 0 ? "left" : "right") << " ;\n";
+       << "\t\tlv2:symbol \"" << symbol << "\" ;\n"
+       << "\t\tlv2:name \"" << name << "\" ;\n"
+       << "\t\tpg:group <" << pluginUri << ":" << group << "> ;\n"
+       << "\t\tlv2:designation " << designation << " ;\n";
 }
 
-std::string dspTurtle()
+void writeAudioPorts (std::ostream& os, const AudioPorts& ports)
 {
+    for (int c = 0; c < ports.main.size(); ++c)
+        writeAudioPort (os, c, true, "audio_in_" + std::to_string (c + 1), "Audio In " + std::to_string (c + 1),
+                        "input_group_1", roleOf (ports.main.getTypeOfChannel (c)).designation);
+    // The key: a side-chain (not to be mistaken for a main input) that the host may leave
+    // unconnected, which the plug-in then takes as no key at all.
+    for (int c = 0; c < ports.key.size(); ++c)
+    {
+        const auto role = roleOf (ports.key.getTypeOfChannel (c));
+        writeAudioPort (os, ports.firstKeyPort() + c, true, std::string ("key_") + role.symbol, std::string ("Key ") + role.name,
+                        "sidechain_group", role.designation);
+        os << "\t\tlv2:portProperty lv2:isSideChain , lv2:connectionOptional ;\n";
+    }
+    for (int c = 0; c < ports.output.size(); ++c)
+        writeAudioPort (os, ports.firstOutputPort() + c, false, "audio_out_" + std::to_string (c + 1), "Audio Out " + std::to_string (c + 1),
+                        "output_group_1", roleOf (ports.output.getTypeOfChannel (c)).designation);
+}
+
+std::string groupClass (const juce::AudioChannelSet& set)
+{
+    return set == juce::AudioChannelSet::mono() ? "pg:MonoGroup" : "pg:StereoGroup";
+}
+
+std::string dspTurtle (const AudioPorts& ports)
+{
+    // Room for every parameter's patch:Set at once plus the sequence header, as JUCE's client
+    // may write them all in one block (JUCE's own generator sizes it so).
+    constexpr int atomPortSize = Parameters::count * 72 + 8192;
     std::ostringstream os;
     os << prefixes
-       << "<" << pluginUri << ":input_group_1>\n\ta pg:InputGroup , pg:StereoGroup ;\n"
-          "\tlv2:name \"Input\" ;\n\tlv2:symbol \"input_group_1\" .\n\n"
-       << "<" << pluginUri << ":output_group_1>\n\ta pg:OutputGroup , pg:StereoGroup ;\n"
+       << "<" << pluginUri << ":input_group_1>\n\ta pg:InputGroup , " << groupClass (ports.main) << " ;\n"
+          "\tlv2:name \"Input\" ;\n\tlv2:symbol \"input_group_1\" .\n\n";
+    if (ports.key.size() > 0)
+        os << "<" << pluginUri << ":sidechain_group>\n\ta pg:InputGroup , " << groupClass (ports.key) << " ;\n"
+              "\tlv2:name " << quoted (ports.keyName) << " ;\n\tlv2:symbol \"sidechain_group\" ;\n"
+              "\tpg:sideChainOf <" << pluginUri << ":input_group_1> .\n\n";
+    os << "<" << pluginUri << ":output_group_1>\n\ta pg:OutputGroup , " << groupClass (ports.output) << " ;\n"
           "\tlv2:name \"Output\" ;\n\tlv2:symbol \"output_group_1\" .\n\n"
        << "<" << pluginUri << ">\n"
           "\ta lv2:Plugin , lv2:CompressorPlugin ;\n"
@@ -163,42 +233,39 @@ std::string dspTurtle()
           "\tpg:mainInput <" << pluginUri << ":input_group_1> ;\n"
           "\tpg:mainOutput <" << pluginUri << ":output_group_1> ;\n"
           "\tlv2:port [\n";
-    for (int c = 0; c < numAudioInputs; ++c)
-        writeAudioPort (os, true, c);
-    for (int c = 0; c < numAudioOutputs; ++c)
-        writeAudioPort (os, false, c);
+    writeAudioPorts (os, ports);
     os << "\t] , [\n"
           "\t\ta lv2:InputPort , atom:AtomPort ;\n"
           "\t\tatom:bufferType atom:Sequence ;\n\t\tatom:supports time:Position , patch:Message ;\n"
-          "\t\tlv2:designation lv2:control ;\n\t\trsz:minimumSize 9560 ;\n"
-          "\t\tlv2:index " << atomInputPort << " ;\n\t\tlv2:symbol \"in\" ;\n\t\tlv2:name \"In\" ;\n"
+          "\t\tlv2:designation lv2:control ;\n\t\trsz:minimumSize " << atomPortSize << " ;\n"
+          "\t\tlv2:index " << ports.atomInputPort() << " ;\n\t\tlv2:symbol \"in\" ;\n\t\tlv2:name \"In\" ;\n"
           "\t\tlv2:portProperty lv2:connectionOptional ;\n"
           "\t] , [\n"
           "\t\ta lv2:OutputPort , atom:AtomPort ;\n"
           "\t\tatom:bufferType atom:Sequence ;\n\t\tatom:supports patch:Message ;\n"
-          "\t\tlv2:designation lv2:control ;\n\t\trsz:minimumSize 9560 ;\n"
-          "\t\tlv2:index " << atomOutputPort << " ;\n\t\tlv2:symbol \"out\" ;\n\t\tlv2:name \"Out\" ;\n"
+          "\t\tlv2:designation lv2:control ;\n\t\trsz:minimumSize " << atomPortSize << " ;\n"
+          "\t\tlv2:index " << ports.atomOutputPort() << " ;\n\t\tlv2:symbol \"out\" ;\n\t\tlv2:name \"Out\" ;\n"
           "\t\tlv2:portProperty lv2:connectionOptional ;\n"
           "\t] , [\n"
           "\t\ta lv2:OutputPort , lv2:ControlPort ;\n"
-          "\t\tlv2:index " << latencyPort << " ;\n\t\tlv2:symbol \"latency\" ;\n\t\tlv2:name \"Latency\" ;\n"
+          "\t\tlv2:index " << ports.latencyPort() << " ;\n\t\tlv2:symbol \"latency\" ;\n\t\tlv2:name \"Latency\" ;\n"
           "\t\tlv2:designation lv2:latency ;\n\t\tunits:unit units:frame ;\n"
           "\t\tlv2:portProperty lv2:reportsLatency , lv2:integer , lv2:connectionOptional , pprop:notOnGUI ;\n"
           "\t] , [\n"
           "\t\ta lv2:InputPort , lv2:ControlPort ;\n"
-          "\t\tlv2:index " << freeWheelingPort << " ;\n\t\tlv2:symbol \"freeWheeling\" ;\n\t\tlv2:name \"Free Wheeling\" ;\n"
+          "\t\tlv2:index " << ports.freeWheelingPort() << " ;\n\t\tlv2:symbol \"freeWheeling\" ;\n\t\tlv2:name \"Free Wheeling\" ;\n"
           "\t\tlv2:designation lv2:freeWheeling ;\n"
           "\t\tlv2:default 0.0 ;\n\t\tlv2:minimum 0.0 ;\n\t\tlv2:maximum 1.0 ;\n"
           "\t\tlv2:portProperty lv2:toggled , lv2:connectionOptional , pprop:notOnGUI ;\n"
           // The host's bypass: the plug-in's own latency-true, crossfaded bypass.
           "\t] , [\n"
           "\t\ta lv2:InputPort , lv2:ControlPort ;\n"
-          "\t\tlv2:index " << enabledPort << " ;\n\t\tlv2:symbol \"enabled\" ;\n\t\tlv2:name \"Enabled\" ;\n"
+          "\t\tlv2:index " << ports.enabledPort() << " ;\n\t\tlv2:symbol \"enabled\" ;\n\t\tlv2:name \"Enabled\" ;\n"
           "\t\tlv2:designation lv2:enabled ;\n"
           "\t\tlv2:default 1.0 ;\n\t\tlv2:minimum 0.0 ;\n\t\tlv2:maximum 1.0 ;\n"
           "\t\tlv2:portProperty lv2:toggled , lv2:connectionOptional , pprop:notOnGUI ;\n";
     for (int i = 0; i < Parameters::count; ++i)
-        writeParameterPort (os, Parameters::table[i], firstParameterPort + i);
+        writeParameterPort (os, Parameters::table[i], ports.firstParameterPort() + i);
     os << "\t] .\n";
     return os.str();
 }
@@ -286,7 +353,8 @@ int main (int argc, char** argv)
         std::cerr << "vantorel-lv2-turtle: no factory presets\n";
         return 1;
     }
-    const bool ok = writeFile (bundle + "/dsp.ttl", dspTurtle())
+    VantorelAudioProcessor processor;
+    const bool ok = writeFile (bundle + "/dsp.ttl", dspTurtle (audioPortsOf (processor)))
                     && writeFile (bundle + "/presets.ttl", presetsTurtle (presets))
                     && writeFile (bundle + "/manifest.ttl", manifestTurtle (presets, binary));
     return ok ? 0 : 1;

@@ -1,7 +1,8 @@
 -- Ardour 7 without its GUI (ardour7-lua, Dummy backend): a session with the LV2 on a track. The
 -- host's value of every control at load must be the plug-in's default; values changed through
 -- the host must reach the plug-in (its latency follows OVERSAMPLING); after save and reopen the
--- host must show what was saved and the plug-in must run with it.
+-- host must show what was saved and the plug-in must run with it. Then the key: Ardour must take
+-- the two key ports as a side-chain (the track stays stereo) that another track can be sent into.
 --   SESSION_DIR=/tmp/x LV2_PATH=<folder with Vantorel.lv2>:/usr/lib/lv2 ardour7-lua session-check.lua
 io.stdout:setvbuf("no")
 ARDOUR.config():set_hide_dummy_backend(false)
@@ -53,7 +54,7 @@ for name, v in pairs(c) do
   count = count + 1
   check(near(v.value, v.default), name .. " shows " .. v.value .. " at load, default " .. v.default)
 end
-check(count == 21, "expected 19 parameters, free-wheeling and enabled; found " .. count)
+check(count == 26, "expected 24 parameters, free-wheeling and enabled; found " .. count)
 check(latency == 960, "latency at load " .. latency)
 
 local changes = { ["Target Level"] = -20, ["Oversampling"] = 2, ["Detector Mode"] = 2, ["Attack"] = 0.02 }
@@ -80,6 +81,26 @@ for name, v in pairs(c) do
   check(near(v.value, expected), name .. " shows " .. v.value .. " after reopening, saved " .. expected)
 end
 check(latency == 1200, "latency after reopening " .. latency)
+
+-- The key ports are a side-chain: the insert takes the track's two channels, the plug-in has four
+-- inputs, and the side-chain input Ardour adds for it has the key's two ports.
+local track = session:route_by_name("Track")
+local insert = track:nth_plugin(0):to_plugininsert()
+check(insert:input_streams():n_audio() == 2, "the insert takes " .. insert:input_streams():n_audio() .. " channels")
+check(insert:natural_input_streams():n_audio() == 4, "the plug-in has " .. insert:natural_input_streams():n_audio() .. " audio inputs")
+check(insert:sidechain_input():isnil(), "a side-chain input before one was added")
+assert(track:add_sidechain(track:nth_plugin(0)))
+local sidechain = insert:sidechain_input()
+check(not sidechain:isnil() and sidechain:n_ports():n_audio() == 2, "no two-port side-chain input")
+
+-- A second track can be sent into it.
+local keyTrack = session:new_audio_track(2, 2, nil, 1, "Key", ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true):front()
+local send = ARDOUR.LuaAPI.new_send(session, keyTrack, keyTrack:amp()):to_send()
+for i = 0, 1 do
+  check(send:output():nth(i):connect(sidechain:nth(i):name()) == 0 and sidechain:nth(i):connected(),
+        "cannot connect the send to the side-chain")
+end
+track, insert, sidechain, keyTrack, send = nil, nil, nil, nil, nil
 session, c = nil, nil
 collectgarbage()
 close_session()

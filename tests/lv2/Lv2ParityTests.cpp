@@ -1,3 +1,4 @@
+#include "Lv2Renders.h"
 #include "Lv2Signals.h"
 #include "Lv2TestHost.h"
 
@@ -7,58 +8,11 @@
 #include <gtest/gtest.h>
 #include <lv2/units/units.h>
 
-#include <cstdio>
-
 using namespace Lv2Test;
 
 namespace
 {
 constexpr double rate = 48000.0;
-
-juce::String exactText (float value)
-{
-    char text[32];
-    std::snprintf (text, sizeof (text), "%.9g", static_cast<double> (value));
-    return text;
-}
-
-// The same file through the VST3, loaded from disk by JUCE's hosting, with one parameter set as
-// a host's generic editor sets it.
-juce::AudioBuffer<float> renderVst3 (const Parameters::Spec& spec, float value)
-{
-    juce::String error;
-    auto plugin = PluginHost::load (juce::File (VANTOREL_VST3_PATH), rate, 512, error);
-    auto audio = steppedTones (rate, 1.0);
-    if (plugin == nullptr || ! PluginHost::prepare (*plugin, rate, 512))
-    {
-        ADD_FAILURE() << "VST3: " << error;
-        return audio;
-    }
-    auto* parameter = PluginHost::findParameter (*plugin, spec.id);
-    const auto text = spec.kind == Parameters::Kind::number ? exactText (value) : juce::String (juce::roundToInt (value));
-    EXPECT_TRUE (parameter != nullptr && PluginHost::setParameterFromText (*parameter, text)) << spec.id << " " << text;
-    juce::MidiBuffer midi;
-    for (int start = 0; start < audio.getNumSamples(); start += 512)
-    {
-        juce::AudioBuffer<float> view (audio.getArrayOfWritePointers(), 2, start, juce::jmin (512, audio.getNumSamples() - start));
-        plugin->processBlock (view, midi);
-    }
-    return audio;
-}
-
-juce::AudioBuffer<float> renderLv2 (const char* symbol, float value)
-{
-    Instance plugin (rate, Features::all);
-    auto audio = steppedTones (rate, 1.0);
-    EXPECT_TRUE (plugin.ok());
-    if (plugin.ok())
-    {
-        if (symbol != nullptr)
-            plugin.set (symbol, value);
-        plugin.process (audio, 512);
-    }
-    return audio;
-}
 
 std::vector<float> valuesToTry (const Parameters::Spec& spec)
 {
@@ -90,19 +44,35 @@ float rangeOf (const char* symbol, int which)
 class Lv2Parity : public ::testing::TestWithParam<int> {};
 
 // Each control port, set to several values, changes the audio exactly as the same setting does
-// in the VST3; at least one of its values changes the audio at all.
+// in the VST3, with the key ports left unconnected (the VST3's key bus off) and with a key on
+// them (on the VST3's "Sidechain" bus, KEY external so that what acts on the key is heard); at
+// least one of its values changes the audio at all.
 TEST_P (Lv2Parity, ControlPortSoundsLikeTheVst3Parameter)
 {
     const auto& spec = Parameters::table[GetParam()];
     ASSERT_NE (World::get().port (spec.id), nullptr) << spec.id;
-    const auto untouched = renderLv2 (nullptr, 0.0f);
+    const auto* keySource = Parameters::find (ParamIDs::keySource);
+    ASSERT_NE (keySource, nullptr);
+    const auto audio = steppedTones (rate, 1.0);
+    const auto key = keyBursts (rate, 1.0);
     float largestChange = 0.0f;
-    for (const float value : valuesToTry (spec))
+    for (const bool keyed : { false, true })
     {
-        const auto lv2 = renderLv2 (spec.id, value);
-        const auto vst3 = renderVst3 (spec, value);
-        EXPECT_EQ (largestDifference (lv2, vst3), 0.0f) << spec.id << " = " << value;
-        largestChange = juce::jmax (largestChange, largestDifference (lv2, untouched));
+        SCOPED_TRACE (keyed ? "key connected" : "key ports unconnected");
+        std::vector<Setting> settings;
+        if (keyed && &spec != keySource)
+            settings.push_back ({ keySource, 1.0f });
+        const auto* k = keyed ? &key : nullptr;
+        const auto untouched = renderLv2 (rate, audio, settings, k);
+        settings.push_back ({ &spec, 0.0f });
+        for (const float value : valuesToTry (spec))
+        {
+            settings.back().value = value;
+            const auto lv2 = renderLv2 (rate, audio, settings, k);
+            const auto vst3 = renderVst3 (rate, audio, settings, k);
+            EXPECT_EQ (largestDifference (lv2, vst3), 0.0f) << spec.id << " = " << value;
+            largestChange = juce::jmax (largestChange, largestDifference (lv2, untouched));
+        }
     }
     EXPECT_GT (largestChange, 1e-4f) << spec.id << " changes nothing";
 }

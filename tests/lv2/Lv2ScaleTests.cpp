@@ -1,3 +1,4 @@
+#include "Lv2Info.h"
 #include "Lv2TestHost.h"
 
 #include "parameters/ParameterTable.h"
@@ -6,7 +7,6 @@
 #include <lv2/port-props/port-props.h>
 
 #include <cmath>
-#include <map>
 
 using namespace Lv2Test;
 
@@ -27,27 +27,6 @@ double worstStray (const Parameters::Spec& spec, bool logarithmic)
     }
     return worst;
 }
-
-// Each port's logarithmic property as lilv's command-line tool prints it.
-std::map<juce::String, bool> logarithmicInLv2info()
-{
-    juce::ChildProcess info;
-    std::map<juce::String, bool> ports;
-    if (! info.start (juce::StringArray { VANTOREL_LV2INFO, "urn:halvaric:vantorel" }))
-        return ports;
-    juce::String symbol;
-    for (const auto& line : juce::StringArray::fromLines (info.readAllProcessOutput()))
-    {
-        const auto trimmed = line.trim();
-        if (trimmed.startsWith ("Port ") && trimmed.endsWithChar (':'))
-            symbol = {};
-        else if (trimmed.startsWith ("Symbol:"))
-            ports[symbol = trimmed.fromFirstOccurrenceOf ("Symbol:", false, false).trim()] = false;
-        else if (symbol.isNotEmpty() && trimmed.endsWith (LV2_PORT_PROPS__logarithmic))
-            ports[symbol] = true;
-    }
-    return ports;
-}
 } // namespace
 
 // The host's sliders follow the VST3's: a skewed range gets the LV2 scale that strays least from
@@ -57,7 +36,7 @@ TEST (Lv2Metadata, SliderScalesFollowTheVst3Skew)
     auto& world = World::get();
     ASSERT_NE (world.plugin, nullptr) << world.error;
     LilvNode* logarithmic = world.node (LV2_PORT_PROPS__logarithmic);
-    const auto shown = logarithmicInLv2info();
+    const auto shown = portsInLv2info();
     ASSERT_FALSE (shown.empty()) << "lv2info lists no ports";
     for (const auto& spec : Parameters::table)
     {
@@ -66,7 +45,7 @@ TEST (Lv2Metadata, SliderScalesFollowTheVst3Skew)
         ASSERT_NE (port, nullptr);
         const bool isLogarithmic = lilv_port_has_property (world.plugin, port, logarithmic);
         ASSERT_EQ (shown.count (spec.id), 1u);
-        EXPECT_EQ (shown.at (spec.id), isLogarithmic);
+        EXPECT_EQ (shown.at (spec.id).count (LV2_PORT_PROPS__logarithmic), isLogarithmic ? 1u : 0u);
         if (spec.kind != Parameters::Kind::number || juce::exactlyEqual (spec.skew, 1.0f) || spec.minimum <= 0.0f)
         {
             EXPECT_FALSE (isLogarithmic);

@@ -26,6 +26,29 @@ inline juce::AudioBuffer<float> steppedTones (double rate, double seconds)
     return buffer;
 }
 
+// A stereo sine at a peak level in dBFS.
+inline juce::AudioBuffer<float> tone (double rate, double seconds, double hz, double peakDb)
+{
+    juce::AudioBuffer<float> buffer (2, static_cast<int> (rate * seconds));
+    const auto amplitude = static_cast<float> (std::pow (10.0, peakDb / 20.0));
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+        for (int ch = 0; ch < 2; ++ch)
+            buffer.setSample (ch, i, amplitude * static_cast<float> (std::sin (2.0 * juce::MathConstants<double>::pi * hz * i / rate)));
+    return buffer;
+}
+
+// A key as a kick or a voice gives it: bursts of a low sine, 'onSeconds' in every second,
+// silence between them (the first burst starts at 0).
+inline juce::AudioBuffer<float> keyBursts (double rate, double seconds, double hz = 60.0, double peakDb = -6.0, double onSeconds = 0.3)
+{
+    auto buffer = tone (rate, seconds, hz, peakDb);
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+        if (std::fmod (i / rate, 1.0) >= onSeconds)
+            for (int ch = 0; ch < 2; ++ch)
+                buffer.setSample (ch, i, 0.0f);
+    return buffer;
+}
+
 inline juce::AudioBuffer<float> impulse (int length, int at, float height)
 {
     juce::AudioBuffer<float> buffer (2, length);

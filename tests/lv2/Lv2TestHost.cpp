@@ -104,11 +104,16 @@ Instance::Instance (double sampleRate, Features f, int maxBlockSize)
     LilvNode* audio = world.node (LV2_CORE__AudioPort);
     LilvNode* control = world.node (LV2_CORE__ControlPort);
     LilvNode* input = world.node (LV2_CORE__InputPort);
+    LilvNode* sideChain = world.node (LV2_CORE_PREFIX "isSideChain"); // no macro of its own in lv2.h
     for (uint32_t i = 0; i < numPorts; ++i)
     {
         const LilvPort* port = lilv_plugin_get_port_by_index (world.plugin, i);
         if (lilv_port_is_a (world.plugin, port, audio))
-            (lilv_port_is_a (world.plugin, port, input) ? audioIn : audioOut).push_back (static_cast<int> (i));
+        {
+            auto& list = ! lilv_port_is_a (world.plugin, port, input) ? audioOut
+                         : lilv_port_has_property (world.plugin, port, sideChain) ? keyIn : audioIn;
+            list.push_back (static_cast<int> (i));
+        }
         else if (lilv_port_is_a (world.plugin, port, control))
         {
             controls[i] = std::isnan (defaults[i]) ? 0.0f : defaults[i];
@@ -118,7 +123,8 @@ Instance::Instance (double sampleRate, Features f, int maxBlockSize)
     lilv_node_free (audio);
     lilv_node_free (control);
     lilv_node_free (input);
-    scratch.assign (audioIn.size() + audioOut.size(), std::vector<float> (static_cast<size_t> (maxBlock) * 32));
+    lilv_node_free (sideChain);
+    scratch.assign (audioIn.size() + keyIn.size() + audioOut.size(), std::vector<float> (static_cast<size_t> (maxBlock) * 32));
     lilv_instance_activate (instance);
 }
 
@@ -167,23 +173,39 @@ void Instance::connectEventPorts()
     lilv_instance_connect_port (instance, static_cast<uint32_t> (index ("out")), out);
 }
 
-void Instance::process (juce::AudioBuffer<float>& buffer, int blockSize)
+void Instance::process (juce::AudioBuffer<float>& buffer, int blockSize, const juce::AudioBuffer<float>* key)
 {
     blockSize = juce::jmin (blockSize, static_cast<int> (scratch.front().size()));
+    // Scratch buffers: the main inputs, the key inputs, then the outputs.
+    auto* const keyScratch = scratch.data() + audioIn.size();
+    auto* const outScratch = keyScratch + keyIn.size();
     for (int start = 0; start < buffer.getNumSamples(); start += blockSize)
     {
         const int n = juce::jmin (blockSize, buffer.getNumSamples() - start);
+        const auto bytes = sizeof (float) * static_cast<size_t> (n);
         for (size_t c = 0; c < audioIn.size(); ++c)
         {
-            std::memcpy (scratch[c].data(), buffer.getReadPointer (static_cast<int> (c), start), sizeof (float) * static_cast<size_t> (n));
+            std::memcpy (scratch[c].data(), buffer.getReadPointer (static_cast<int> (c), start), bytes);
             lilv_instance_connect_port (instance, static_cast<uint32_t> (audioIn[c]), scratch[c].data());
         }
+        for (size_t c = 0; c < keyIn.size(); ++c)
+        {
+            float* data = nullptr;
+            if (key != nullptr)
+            {
+                // A mono key feeds every key port.
+                const int channel = juce::jmin (static_cast<int> (c), key->getNumChannels() - 1);
+                data = keyScratch[c].data();
+                std::memcpy (data, key->getReadPointer (channel, start), bytes);
+            }
+            lilv_instance_connect_port (instance, static_cast<uint32_t> (keyIn[c]), data);
+        }
         for (size_t c = 0; c < audioOut.size(); ++c)
-            lilv_instance_connect_port (instance, static_cast<uint32_t> (audioOut[c]), scratch[audioIn.size() + c].data());
+            lilv_instance_connect_port (instance, static_cast<uint32_t> (audioOut[c]), outScratch[c].data());
         connectEventPorts();
         lilv_instance_run (instance, static_cast<uint32_t> (n));
         for (size_t c = 0; c < audioOut.size(); ++c)
-            std::memcpy (buffer.getWritePointer (static_cast<int> (c), start), scratch[audioIn.size() + c].data(), sizeof (float) * static_cast<size_t> (n));
+            std::memcpy (buffer.getWritePointer (static_cast<int> (c), start), outScratch[c].data(), bytes);
     }
 }
 

@@ -67,8 +67,10 @@ public:
     float get (const char* symbol) const;
     float latency() const { return get ("latency"); }
 
-    // Runs the buffer through in place, in blocks of at most blockSize frames.
-    void process (juce::AudioBuffer<float>& buffer, int blockSize);
+    // Runs the buffer through in place, in blocks of at most blockSize frames. The key ports
+    // (lv2:isSideChain) get the key's channels (a key at least as long as the buffer), or are
+    // left unconnected (null) without one.
+    void process (juce::AudioBuffer<float>& buffer, int blockSize, const juce::AudioBuffer<float>* key = nullptr);
 
     // The state as a session file holds it (lilv's Turtle text), and its restoration.
     std::string saveState();
@@ -96,7 +98,7 @@ private:
     int32_t blockLengths[2] {};
     float sampleRateValue = 0.0f;
     LilvInstance* instance = nullptr;
-    std::vector<int> audioIn, audioOut;
+    std::vector<int> audioIn, keyIn, audioOut; // port indices: main inputs, key inputs, outputs
     std::vector<std::vector<float>> scratch;
     std::vector<uint64_t> eventIn, eventOut; // atom sequences, 8-byte aligned
 };
