@@ -94,7 +94,15 @@ void VantorelAudioProcessor::processWithKey (juce::AudioBuffer<float>& buffer) n
 {
     auto main = getBusBuffer (buffer, false, 0);
     const auto* keyBus = getBus (true, 1);
-    if (keyBus == nullptr || ! keyBus->isEnabled() || keyBus->getNumberOfChannels() == 0)
+    // An LV2 host may leave the key's ports unconnected: its channels then arrive as null.
+    bool keyConnected = keyBus != nullptr && keyBus->isEnabled() && keyBus->getNumberOfChannels() > 0;
+    if (keyConnected)
+    {
+        const int first = keyBus->getChannelIndexInProcessBlockBuffer (0);
+        for (int ch = 0; ch < keyBus->getNumberOfChannels(); ++ch)
+            keyConnected = keyConnected && first + ch < buffer.getNumChannels() && buffer.getReadPointer (first + ch) != nullptr;
+    }
+    if (! keyConnected)
     {
         engine.process (main);
         return;

@@ -44,8 +44,8 @@ TEST (HostIdentity, EighteenParametersInTableOrderThenTheWrapperBypass)
     }
     EXPECT_EQ (params[4]->getLabel(), "ms");
 
-    // Behind the plug-in's own nineteen, the wrapper's host-bypass parameter.
-    EXPECT_EQ (plugin->getBypassParameter(), params[19]);
+    // Behind the plug-in's own twenty-four, the wrapper's host-bypass parameter.
+    EXPECT_EQ (plugin->getBypassParameter(), params[24]);
 }
 
 TEST (HostIdentity, LayoutsAcceptedAndRefused)
