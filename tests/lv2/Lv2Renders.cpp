@@ -19,16 +19,6 @@ juce::String exactText (float value)
     std::snprintf (text, sizeof (text), "%.9g", static_cast<double> (value));
     return text;
 }
-// JUCE's LV2 hosting puts the host's bypass (the enabled port) first and identifies a control
-// port's parameter by "sym:" and the port's symbol; a VST3 lists the parameters in table order.
-juce::AudioProcessorParameter* parameterOf (juce::AudioPluginInstance& plugin, const char* id)
-{
-    for (auto* parameter : plugin.getParameters())
-        if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter))
-            if (hosted->getParameterID() == juce::String ("sym:") + id)
-                return parameter;
-    return PluginHost::findParameter (plugin, id);
-}
 } // namespace
 
 juce::AudioBuffer<float> renderLv2 (double rate, juce::AudioBuffer<float> audio, const std::vector<Setting>& settings,
@@ -58,7 +48,7 @@ juce::AudioBuffer<float> renderHosted (const juce::File& bundle, double rate, ju
     for (const auto& setting : settings)
     {
         const auto& spec = *setting.spec;
-        auto* parameter = parameterOf (*plugin, spec.id);
+        auto* parameter = PluginHost::findParameter (*plugin, spec.id);
         const auto text = spec.kind == Parameters::Kind::number ? exactText (setting.value) : juce::String (juce::roundToInt (setting.value));
         EXPECT_TRUE (parameter != nullptr && PluginHost::setParameterFromText (*parameter, text)) << spec.id << " " << text;
     }

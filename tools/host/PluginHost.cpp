@@ -94,6 +94,12 @@ std::unique_ptr<juce::AudioPluginInstance> loadLv2Uri (const juce::String& uri, 
 
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& id)
 {
+    // JUCE's LV2 hosting puts the host's bypass (the enabled port) first and names a control
+    // port's parameter "sym:" and the port's symbol; a VST3 lists the parameters in table order.
+    for (auto* parameter : plugin.getParameters())
+        if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter))
+            if (hosted->getParameterID() == "sym:" + id)
+                return parameter;
     const auto& params = plugin.getParameters();
     for (int i = 0; i < Parameters::count; ++i)
         if (id == Parameters::table[i].id && i < params.size())
