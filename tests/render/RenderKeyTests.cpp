@@ -79,8 +79,8 @@ TEST (RenderKey, AShorterKeyIsSilenceAfterItsEndAndSaysSo)
     EXPECT_LT (rmsDb (out[0], 1.05, 1.15), -27.0) << "the key's part that exists";
     EXPECT_NEAR (rmsDb (out[0], 1.5, 2.9), -23.0, 0.2) << "silence after its end: the programme left alone";
     const auto entry = fileEntry (readJson (json), 0);
-    EXPECT_TRUE ((bool) entry["key"]["silenceAfterItsEnd"]);
-    EXPECT_NEAR ((double) entry["key"]["seconds"], 1.2, 1.0e-3);
+    EXPECT_TRUE ((bool) entry["key"]["silence_after_end"]);
+    EXPECT_NEAR ((double) entry["key"]["duration_s"], 1.2, 1.0e-3);
 }
 
 TEST (RenderKey, AKeyAtAnotherRateIsRefusedClearly)

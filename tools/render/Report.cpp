@@ -113,10 +113,10 @@ juce::var fileJson (const FileResult& r)
     if (r.key != juce::File())
     {
         auto* k = new juce::DynamicObject();
-        k->setProperty ("file", r.key.getFullPathName());
+        k->setProperty ("path", r.key.getFullPathName());
         k->setProperty ("channels", r.keyChannels);
-        k->setProperty ("seconds", static_cast<double> (r.keyFrames) / r.sampleRate);
-        k->setProperty ("silenceAfterItsEnd", r.keyFrames < r.frames);
+        k->setProperty ("duration_s", static_cast<double> (r.keyFrames) / r.sampleRate);
+        k->setProperty ("silence_after_end", r.keyFrames < r.frames);
         key = k;
     }
     o->setProperty ("key", key);
