@@ -7,7 +7,7 @@ Bar::Bar (juce::Component& section, juce::AudioProcessorValueTreeState& tree, co
     slider.setSliderStyle (juce::Slider::LinearHorizontal);
     slider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
     // The look-and-feel writes the name inside the bar, in capitals.
-    slider.setName (control.row.name);
+    slider.setName (settings.title != nullptr ? settings.title : control.row.name);
     slider.setComponentID (juce::String (settings.id) + "Slider");
     valueLabel.setJustificationType (juce::Justification::centred);
     valueLabel.setComponentID (juce::String (settings.id) + "ValueLabel");

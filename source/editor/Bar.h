@@ -17,6 +17,8 @@ public:
         Layout::Box bar, valueArea;
         const char* help;
         const char* valueHelp;
+        // Written inside the bar instead of the parameter's name, where that is too long for it.
+        const char* title = nullptr;
     };
 
     Bar (juce::Component& section, juce::AudioProcessorValueTreeState& tree, const Settings& settings, const VantorelLookAndFeel& lf);

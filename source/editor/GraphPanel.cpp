@@ -89,7 +89,7 @@ void GraphPanel::showHistory (const WaveformHistory& history)
     bool changed = display.inputHistory.size() != (size_t) n;
     if (changed)
         for (auto* series : { &display.inputHistory, &display.outputHistory, &display.loudnessHistory,
-                              &display.gainReductionHistory, &display.gainIncreaseHistory })
+                              &display.gainReductionHistory, &display.gainIncreaseHistory, &display.secondReductionHistory })
             series->resize ((size_t) n);
     auto take = [&changed] (float& shown, float value)
     {
@@ -104,6 +104,7 @@ void GraphPanel::showHistory (const WaveformHistory& history)
         take (display.loudnessHistory[(size_t) i], points[i].loudness);
         take (display.gainReductionHistory[(size_t) i], points[i].reduction);
         take (display.gainIncreaseHistory[(size_t) i], points[i].increase);
+        take (display.secondReductionHistory[(size_t) i], points[i].secondReduction);
     }
     // A stopped transport leaves the history as it was: the graph, the largest area the timer
     // touches, is then not repainted at all.

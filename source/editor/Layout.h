@@ -67,9 +67,31 @@ constexpr Box aboutHotSpot { bypassButton.right(), 0, window.w - bypassButton.ri
 //==============================================================================
 // The level graph, seen through the picture's nearly transparent window, with the theme switch
 // and the preset bar over its lower edge.
-constexpr Box graph { 0, titleStrip.bottom(), window.w, 345 };
+constexpr Box graph { 0, titleStrip.bottom(), window.w, 313 };
 constexpr Box themeButton { 15, graph.bottom() - 41, 30, 30 };
 constexpr Box presetBar { (window.w - 580) / 2, graph.bottom() - 41, 580, 35 };
+// Over the graph's top edge while a monitor plays instead of the output.
+constexpr Box monitorTag { (window.w - 200) / 2, graph.y + 6, 200, 22 };
+
+//==============================================================================
+// The routing row under the graph, in three groups: the key (KEY, KEY GAIN, the NO KEY lamp),
+// the stereo handling (STEREO, LINK, DET) and what is heard (MONITOR).
+constexpr int routingY = graph.bottom() + 12, routingH = 28;
+constexpr Box keyLabel { 22, routingY, 38, routingH };
+constexpr Box keyButton { 62, routingY, 48, routingH };
+constexpr Box keyGainBar { 114, routingY + 2, 140, 24 };
+constexpr Box keyGainValue { 256, routingY, 64, routingH };
+constexpr Box noKeyLamp { 322, routingY + 3, 62, 22 };
+constexpr Box stereoLabel { 410, routingY, 68, routingH };
+constexpr Box stereoButton { 482, routingY, 50, routingH };
+constexpr Box linkBar { 540, routingY + 2, 110, 24 };
+constexpr Box linkValue { 652, routingY, 50, routingH };
+constexpr Box detLabel { 708, routingY, 40, routingH };
+constexpr Box detButton { 748, routingY, 58, routingH };
+constexpr Box monitorLabel { 826, routingY, 80, routingH };
+constexpr Box monitorButton { 908, routingY + 2, 68, 24 };
+constexpr Box routingRow = unite (keyLabel, keyButton, keyGainBar, keyGainValue, noKeyLamp, stereoLabel, stereoButton, linkBar,
+                                  linkValue, detLabel, detButton, monitorLabel, monitorButton);
 
 //==============================================================================
 // The input column at the left edge.
@@ -159,6 +181,12 @@ constexpr Box lfBiasWell = lfBiasBar.expanded (4, 3);
 constexpr Box inputMeterWell = unite (inputMeterL, inputMeterR).expanded (4, 4);
 constexpr Box outputMeterWell = unite (outputMeterL, outputMeterR).expanded (4, 4);
 constexpr Box choicesWell { 270, 4, 332, 26 };
+constexpr Box keyWell = unite (keyLabel, noKeyLamp).expanded (6, 1);
+constexpr Box stereoWell = unite (stereoLabel, detButton).expanded (6, 1);
+constexpr Box monitorWell = unite (monitorLabel, monitorButton).expanded (6, 1);
+static_assert (keyWell.right() < stereoWell.x && stereoWell.right() < monitorWell.x && monitorWell.right() < window.w,
+               "the routing row's groups stand apart");
+static_assert (routingRow.expanded (0, 1).bottom() < inputColumnPanel.y, "the routing row sits above the panels");
 constexpr Box readoutsWell { 606, 4, 228, 26 };
 
 // The logo at the left end of the strip and the maker's mark at the right.

@@ -5,46 +5,13 @@
 #include "Readouts.h"
 #include "parameters/ParameterTable.h"
 
-TitleStrip::Choice::Choice (TitleStrip& strip, const char* id, const char* captionText, const Parameters::Spec& parameter)
-    : tree (strip.tree), parameterId (parameter.id), texts (parameter.choices.buttonNames, parameter.choices.count)
-{
-    caption.setText (captionText, juce::dontSendNotification);
-    caption.setFont (plainFont (18.0f));
-    caption.setJustificationType (juce::Justification::centredLeft);
-    caption.setComponentID (juce::String (id) + "Label");
-    strip.addAndMakeVisible (caption);
-
-    button.setClickingTogglesState (false);
-    setRole (button, ControlRole::choice);
-    button.setComponentID (juce::String (id) + "Button");
-    button.onClick = [this] { step(); };
-    strip.addAndMakeVisible (button);
-}
-
-void TitleStrip::Choice::step()
-{
-    if (auto* parameter = tree.getParameter (parameterId))
-    {
-        const int next = (juce::roundToInt (currentValue (tree, parameterId)) + 1) % texts.size();
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (static_cast<float> (next)));
-    }
-    update();
-}
-
-void TitleStrip::Choice::update()
-{
-    const int i = juce::roundToInt (currentValue (tree, parameterId));
-    button.setButtonText (texts[juce::jlimit (0, texts.size() - 1, i)]);
-    button.repaint();
-}
-
 //==============================================================================
 TitleStrip::TitleStrip (juce::AudioProcessorValueTreeState& t, const VantorelLookAndFeel& palette)
     : tree (t),
       lf (palette),
-      mode (*this, "mode", "MODE:", *Parameters::find (ParamIDs::detectorMode)),
-      clip (*this, "clip", "CLIP:", *Parameters::find (ParamIDs::clipMode)),
-      oversampling (*this, "os", "OS:", *Parameters::find (ParamIDs::oversampling))
+      mode (*this, t, "mode", "MODE:", *Parameters::find (ParamIDs::detectorMode)),
+      clip (*this, t, "clip", "CLIP:", *Parameters::find (ParamIDs::clipMode)),
+      oversampling (*this, t, "os", "OS:", *Parameters::find (ParamIDs::oversampling))
 {
     setComponentID ("titleStrip");
     setInterceptsMouseClicks (false, true);

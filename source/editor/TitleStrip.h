@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Choice.h"
 #include "HelpText.h"
 #include "engine/MeterFeed.h"
 #include "parameters/ParameterTable.h"
@@ -28,21 +29,6 @@ public:
     HelpTexts help();
 
 private:
-    // A caption and a button that steps a choice parameter to its next choice and shows the
-    // current one by its button name in the parameter table.
-    struct Choice
-    {
-        Choice (TitleStrip&, const char* id, const char* captionText, const Parameters::Spec& parameter);
-        void step();
-        void update();
-
-        juce::AudioProcessorValueTreeState& tree;
-        const char* parameterId;
-        juce::StringArray texts;
-        juce::Label caption;
-        juce::TextButton button;
-    };
-
     juce::AudioProcessorValueTreeState& tree;
     const VantorelLookAndFeel& lf;
     juce::Label grLabel, giLabel, luLabel;

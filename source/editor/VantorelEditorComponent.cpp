@@ -27,19 +27,22 @@ VantorelEditorComponent::VantorelEditorComponent (VantorelAudioProcessor& p, juc
       centrePanel (KnobPanel::Kind::centre, tree, *lookAndFeel),
       upwardPanel (KnobPanel::Kind::upward, tree, *lookAndFeel),
       outputColumn (tree, *lookAndFeel),
-      bottomStrip (tree, *lookAndFeel)
+      bottomStrip (tree, *lookAndFeel),
+      routingStrip (p, tree, *lookAndFeel)
 {
     setLookAndFeel (lookAndFeel.get());
 
-    // Back to front: the graph and the picture over it, the preset bar, the controls, the status
-    // bar (over the end of the LF BIAS value) and the maker's mark.
+    // Back to front: the graph and the picture over it, the monitor's tag over both, the preset
+    // bar, the controls, the status bar (over the end of the LF BIAS value) and the maker's mark.
     addAndMakeVisible (graph);
     graph.onThemeSwitch = [this] { toggleTheme(); };
+    addChildComponent (routingStrip.monitorTag);
     presetBar.setComponentID ("presetBar");
     addAndMakeVisible (presetBar);
     presetBar.refreshPresetList();
     for (auto* section : std::initializer_list<juce::Component*> { &titleStrip, &inputColumn, &downwardPanel, &centrePanel, &upwardPanel,
-                                                                   &outputColumn, &bottomStrip, &statusBar, &aboutBox })
+                                                                   &outputColumn, &routingStrip, &bottomStrip, &statusBar,
+                                                                   &aboutBox })
         addAndMakeVisible (section);
 
     describeControls();
@@ -65,7 +68,7 @@ VantorelEditorComponent::~VantorelEditorComponent()
 void VantorelEditorComponent::describeControls()
 {
     for (auto help : { titleStrip.help(), inputColumn.help(), downwardPanel.help(), centrePanel.help(), upwardPanel.help(),
-                       outputColumn.help(), bottomStrip.help(), graph.help() })
+                       outputColumn.help(), routingStrip.help(), bottomStrip.help(), graph.help() })
         for (auto [component, text] : help)
             statusBar.describe (*component, text);
 
@@ -94,6 +97,8 @@ void VantorelEditorComponent::resized()
     centrePanel.setBounds (Layout::centreKnobs.rect());
     upwardPanel.setBounds (Layout::upwardKnobs.rect());
     outputColumn.setBounds (Layout::outputColumn.rect());
+    routingStrip.setBounds (Layout::routingRow.rect());
+    routingStrip.monitorTag.setBounds (Layout::monitorTag.rect());
     bottomStrip.setBounds (Layout::bottomStrip.rect());
     statusBar.setBounds (Layout::statusBar.rect());
     aboutBox.setBounds (Layout::aboutHotSpot.rect());
@@ -117,6 +122,7 @@ void VantorelEditorComponent::applyThemeColours()
         panel->applyThemeColours();
     outputColumn.applyThemeColours();
     bottomStrip.applyThemeColours();
+    routingStrip.applyThemeColours();
     statusBar.applyThemeColours();
 
     const auto& lf = *lookAndFeel;
@@ -145,6 +151,8 @@ void VantorelEditorComponent::parameterChanged (const juce::String& id, float)
         which = oversamplingChanged;
     else if (id == P::autoGain)
         which = autoGainChanged;
+    else if (id == P::keySource || id == P::stereoMode || id == P::linkedDetection)
+        which = routingChanged;
     if (which == 0)
         return;
 
@@ -164,6 +172,7 @@ void VantorelEditorComponent::applyPending (unsigned which)
     if ((which & clipChanged) != 0) titleStrip.updateClipButton();
     if ((which & oversamplingChanged) != 0) titleStrip.updateOversamplingButton();
     if ((which & autoGainChanged) != 0) outputColumn.updateAutoButton();
+    if ((which & routingChanged) != 0) routingStrip.updateChoices();
 }
 
 void VantorelEditorComponent::timerCallback()
@@ -181,5 +190,6 @@ void VantorelEditorComponent::refreshFromFeed()
     titleStrip.showReadings (feedReading, feed.loudness.load());
     outputColumn.showLevels (feedReading, feed.autoGainAmount.load());
     bottomStrip.showValues();
+    routingStrip.showState (feed.keyMissing.load());
     graph.showHistory (feed.waveform);
 }

@@ -7,6 +7,7 @@
 #include "KnobPanel.h"
 #include "OutputColumn.h"
 #include "PresetBar.h"
+#include "RoutingStrip.h"
 #include "StatusBar.h"
 #include "TitleStrip.h"
 #include "processor/PluginProcessor.h"
@@ -17,7 +18,7 @@
 
 // The whole interface, laid out once in a 1000 x 750 design space (the wrapper scales it), made
 // of its sections: the graph behind the background picture, the preset bar, the title strip, the
-// input and output columns, the three knob panels, the bottom strip, the status bar and the
+// input and output columns, the three knob panels, the routing row, the bottom strip, the status bar and the
 // maker's mark that opens the About box. The editor owns the look-and-feel and the theme, reads
 // the engine's meter feed for the sections every 16 ms, and passes parameter changes that
 // arrive from other threads over to the message thread.
@@ -44,7 +45,8 @@ private:
 
     // Parameter changes that arrive on other threads (host automation) are noted here and
     // applied by the timer on the message thread.
-    enum Pending : unsigned { thresholdsChanged = 1, modeChanged = 2, clipChanged = 4, oversamplingChanged = 8, autoGainChanged = 16 };
+    enum Pending : unsigned { thresholdsChanged = 1, modeChanged = 2, clipChanged = 4, oversamplingChanged = 8, autoGainChanged = 16,
+                            routingChanged = 32 };
     void applyPending (unsigned which);
     std::atomic<unsigned> pending { 0 };
 
@@ -62,6 +64,7 @@ private:
     KnobPanel downwardPanel, centrePanel, upwardPanel;
     OutputColumn outputColumn;
     BottomStrip bottomStrip;
+    RoutingStrip routingStrip;
     AboutBox aboutBox;
     MeterFeed::Reading feedReading; // the last levels taken from the engine
 

@@ -32,6 +32,7 @@ struct Palette
     juce::Colour accentBright;     // the knobs' arcs, the meters' peaks
     juce::Colour downwardAccent;   // the downward stage: its knobs, its trace, its caption
     juce::Colour upwardAccent;     // the upward stage
+    juce::Colour secondReduction;  // the second channel's (or the side's) reduction while the channels' gains differ
     juce::Colour upwardInPictures; // the upward stage in the background pictures and the logo
     juce::Colour warning;          // overs, BYPASS lit, loudness far too high
     juce::Colour caution;          // AUTO lit, readouts running high
@@ -55,6 +56,7 @@ inline Palette Palette::bothThemes()
     p.accentBright = juce::Colour (0xff33ccff);
     p.downwardAccent = juce::Colour (0xffaa55ff);
     p.upwardAccent = juce::Colour (0xff55ffaa);
+    p.secondReduction = juce::Colour (0xffff6fb5);
     p.warning = juce::Colour (0xffff1744);
     p.caution = juce::Colour (0xffffc300);
     p.valueBox = juce::Colour (0xff171717); // black brightened by 0.1

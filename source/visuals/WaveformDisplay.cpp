@@ -59,7 +59,7 @@ juce::Image blendedUnder (const juce::Image& below, juce::Rectangle<int> area, c
 struct WaveformDisplay::Drawn
 {
     Layer backdrop, whole;
-    std::vector<float> series[5];
+    std::vector<float> series[seriesCount];
 };
 
 WaveformDisplay::WaveformDisplay()
@@ -67,7 +67,8 @@ WaveformDisplay::WaveformDisplay()
       outputHistory ((size_t) defaultPoints, silenceDb),
       loudnessHistory ((size_t) defaultPoints, silenceDb),
       gainReductionHistory ((size_t) defaultPoints, 0.0f),
-      gainIncreaseHistory ((size_t) defaultPoints, 0.0f)
+      gainIncreaseHistory ((size_t) defaultPoints, 0.0f),
+      secondReductionHistory ((size_t) defaultPoints, -1.0f)
 {
 }
 
@@ -77,7 +78,7 @@ WaveformDisplay::Colours WaveformDisplay::colours() const
 {
     const auto& p = VantorelLookAndFeel::paletteOf (*this);
     return { p.graphBackground, p.graphGrid, p.graphGrid, p.graphThreshold, p.graphText, p.inputLine, p.inputFill,
-             p.outputLine,      p.outputFill, p.loudness, p.downwardAccent, p.upwardAccent };
+             p.outputLine,      p.outputFill, p.loudness, p.downwardAccent, p.upwardAccent, p.secondReduction };
 }
 
 float WaveformDisplay::yOf (float v, float h) const noexcept
@@ -113,7 +114,8 @@ void WaveformDisplay::resetView()
     repaint();
 }
 
-juce::Path WaveformDisplay::curve (const std::vector<float>& values, float w, float h, float offsetDb, float sign, int first) const
+juce::Path WaveformDisplay::curve (const std::vector<float>& values, float w, float h, float offsetDb, float sign, int first,
+                                   bool gapped) const
 {
     juce::Path p;
     const int n = static_cast<int> (values.size());
@@ -121,14 +123,22 @@ juce::Path WaveformDisplay::curve (const std::vector<float>& values, float w, fl
         return p;
     const int k = thinningFor (n);
     const float dx = n > 1 ? w / (float) (n - 1) : 0.0f;
+    bool broken = true;
     for (int i = first; i < n; i += k)
     {
+        const float v = values[(size_t) i];
+        if (gapped && v < 0.0f)
+        {
+            broken = true;
+            continue;
+        }
         const float x = (float) i * dx;
-        const float y = yOf (sign * values[(size_t) i] + offsetDb, h);
-        if (i == first)
+        const float y = yOf (sign * v + offsetDb, h);
+        if (broken)
             p.startNewSubPath (x, y);
         else
             p.lineTo (x, y);
+        broken = false;
     }
     return p;
 }
@@ -171,20 +181,30 @@ void WaveformDisplay::drawGainTrace (juce::Graphics& g, const std::vector<float>
     g.strokePath (p, juce::PathStrokeType (1.5f));
 }
 
+// A line alone, so that the first channel's filled trace stays readable under it.
+void WaveformDisplay::drawSecondReduction (juce::Graphics& g, juce::Colour c, float w, float h, int first) const
+{
+    if (! showsSecondReduction (secondReductionHistory))
+        return;
+    g.setColour (c.withAlpha ((juce::uint8) 230));
+    g.strokePath (curve (secondReductionHistory, w, h, 0.0f, -1.0f, first, true), juce::PathStrokeType (1.5f));
+}
+
 void WaveformDisplay::paint (juce::Graphics& g)
 {
     const auto c = colours();
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const auto origin = ::deviceOrigin (*this, scale);
     const float view[4] { lowerThreshold, upperThreshold, viewBottomDb, viewTopDb };
-    const std::vector<float>* now[5] { &inputHistory, &outputHistory, &loudnessHistory, &gainReductionHistory, &gainIncreaseHistory };
+    const std::vector<float>* now[seriesCount] { &inputHistory,         &outputHistory,       &loudnessHistory,
+                                                 &gainReductionHistory, &gainIncreaseHistory, &secondReductionHistory };
 
     if (drawn == nullptr)
         drawn = std::make_unique<Drawn>();
     auto& d = *drawn;
     const int moved = recordsMovedBy (d.series, now);
     if (moved != 0)
-        for (int i = 0; i < 5; ++i)
+        for (int i = 0; i < seriesCount; ++i)
             d.series[i] = *now[i];
     const bool sameRecords = moved == 0;
 
@@ -316,6 +336,7 @@ void WaveformDisplay::paintCurves (juce::Graphics& g, const Colours& c, int firs
     drawLevelTrace (g, inputHistory, c.inputLine, c.inputFill, 0.3f, w, h, first);
     drawLevelTrace (g, outputHistory, c.outputLine, c.outputFill, 0.5f, w, h, first);
     drawGainTrace (g, gainReductionHistory, c.reduction, true, w, h, first);
+    drawSecondReduction (g, c.secondReduction, w, h, first);
     drawGainTrace (g, gainIncreaseHistory, c.increase, false, w, h, first);
     drawLevelTrace (g, loudnessHistory, c.loudness, c.loudness, 0.0f, w, h, first);
 }

@@ -10,8 +10,8 @@
 #include <vector>
 
 // The scrolling level graph behind the controls: input and output level as filled curves,
-// short-term loudness with a live readout, gain reduction hanging from 0 dB and gain increase
-// rising from -40 dB, a dB grid and scale, and the two thresholds with a faint band between
+// short-term loudness with a live readout, gain reduction hanging from 0 dB (with a line of its
+// own for the second channel's while the channels' gains differ) and gain increase rising from -40 dB, a dB grid and scale, and the two thresholds with a faint band between
 // them. The wheel moves the bottom of the scale; a double click restores the default view.
 class WaveformDisplay : public juce::Component
 {
@@ -40,6 +40,9 @@ public:
     static constexpr float silenceDb = -96.0f;
 
     std::vector<float> inputHistory, outputHistory, loudnessHistory, gainReductionHistory, gainIncreaseHistory;
+    // The second channel's reduction, negative where one gain serves both channels.
+    std::vector<float> secondReductionHistory;
+    static constexpr int seriesCount = 6;
     int initialPoints = defaultPoints;
     float lowerThreshold = -30.0f;
     float upperThreshold = -12.0f;
@@ -94,7 +97,11 @@ private:
     {
         return std::any_of (gains.begin(), gains.end(), [] (float v) { return ! juce::exactlyEqual (v, 0.0f); });
     }
-    static int recordsMovedBy (const std::vector<float> (&before)[5], const std::vector<float>* const (&now)[5]);
+    static bool showsSecondReduction (const std::vector<float>& gains) noexcept
+    {
+        return std::any_of (gains.begin(), gains.end(), [] (float v) { return v >= 0.0f; });
+    }
+    static int recordsMovedBy (const std::vector<float> (&before)[seriesCount], const std::vector<float>* const (&now)[seriesCount]);
     // Draws the graph from the moved picture if it can (see 'scrolls'); false if it cannot.
     bool paintScrolling (juce::Graphics&, const Colours&, float scale, juce::Point<float> origin, int moved,
                          const juce::Image& backdrop, juce::Rectangle<int> area, juce::Rectangle<int> opaque);
@@ -110,9 +117,11 @@ private:
     // The thresholds, the scale and (if asked) the readout over the traces; only what the
     // context's clip reaches is drawn.
     void paintOverlay (juce::Graphics&, const Colours&, bool withReadout = true) const;
-    juce::Path curve (const std::vector<float>& values, float w, float h, float offsetDb, float sign, int first) const;
+    // With 'gapped', negative values are left out and break the line.
+    juce::Path curve (const std::vector<float>& values, float w, float h, float offsetDb, float sign, int first, bool gapped = false) const;
     void drawLevelTrace (juce::Graphics&, const std::vector<float>& values, juce::Colour line, juce::Colour fill,
                          float bottomAlpha, float w, float h, int first) const;
     void drawGainTrace (juce::Graphics&, const std::vector<float>& values, juce::Colour colour, bool reduction,
                         float w, float h, int first) const;
+    void drawSecondReduction (juce::Graphics&, juce::Colour colour, float w, float h, int first) const;
 };

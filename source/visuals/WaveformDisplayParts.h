@@ -7,13 +7,15 @@
 // for the current theme, and its moving picture.
 struct WaveformDisplay::Colours
 {
-    juce::Colour background, grid, band, threshold, text, inputLine, inputFill, outputLine, outputFill, loudness, reduction, increase;
+    juce::Colour background, grid, band, threshold, text, inputLine, inputFill, outputLine, outputFill, loudness, reduction, increase,
+        secondReduction;
 
     bool operator== (const Colours& o) const noexcept
     {
         return background == o.background && grid == o.grid && band == o.band && threshold == o.threshold && text == o.text
                && inputLine == o.inputLine && inputFill == o.inputFill && outputLine == o.outputLine && outputFill == o.outputFill
-               && loudness == o.loudness && reduction == o.reduction && increase == o.increase;
+               && loudness == o.loudness && reduction == o.reduction && increase == o.increase
+               && secondReduction == o.secondReduction;
     }
 };
 
@@ -26,7 +28,7 @@ struct WaveformDisplay::Scroll
     int width = 0, height = 0, points = 0;
     float scale = 0.0f;
     juce::Point<float> origin;
-    bool gainsShown[2] {};
+    bool gainsShown[3] {};
     // How far right of where its records belong the picture lies, in device pixels: it moves by
     // whole pixels while the records move by a fraction of one, and the new columns are drawn
     // where the old ones lie, so that the traces join without a seam.

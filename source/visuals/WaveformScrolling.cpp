@@ -10,10 +10,10 @@ namespace
 bool wholeNumber (float x) { return juce::exactlyEqual (x, std::floor (x)); }
 } // namespace
 
-int WaveformDisplay::recordsMovedBy (const std::vector<float> (&before)[5], const std::vector<float>* const (&now)[5])
+int WaveformDisplay::recordsMovedBy (const std::vector<float> (&before)[seriesCount], const std::vector<float>* const (&now)[seriesCount])
 {
     const size_t n = now[0]->size();
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < seriesCount; ++i)
         if (before[i].size() != n || now[i]->size() != n)
             return -1;
     // Bitwise, as the records are compared when they are taken; more than a second of records
@@ -22,7 +22,7 @@ int WaveformDisplay::recordsMovedBy (const std::vector<float> (&before)[5], cons
     for (size_t moved = 0; moved < most; ++moved)
     {
         bool same = true;
-        for (int i = 0; i < 5 && same; ++i)
+        for (int i = 0; i < seriesCount && same; ++i)
             same = std::memcmp (before[i].data() + moved, now[i]->data(), (n - moved) * sizeof (float)) == 0;
         if (same)
             return (int) moved;
@@ -47,11 +47,11 @@ bool WaveformDisplay::paintScrolling (juce::Graphics& g, const Colours& c, float
     auto& s = *scroll;
 
     const float view[4] { lowerThreshold, upperThreshold, viewBottomDb, viewTopDb };
-    const bool gains[2] { showsGain (gainReductionHistory), showsGain (gainIncreaseHistory) };
+    const bool gains[3] { showsGain (gainReductionHistory), showsGain (gainIncreaseHistory), showsSecondReduction (secondReductionHistory) };
     const bool sameGeometry = s.width == getWidth() && s.height == getHeight() && juce::exactlyEqual (s.scale, scale) && s.origin == origin
                               && s.points == n;
     const bool sameDrawing = s.picture.isValid() && sameGeometry && s.colours == c && std::memcmp (s.view, view, sizeof (view)) == 0
-                             && std::equal (gains, gains + 2, s.gainsShown);
+                             && std::equal (gains, gains + 3, s.gainsShown);
 
     juce::Point<int> corner;
     int generation = 0;
@@ -83,7 +83,7 @@ bool WaveformDisplay::paintScrolling (juce::Graphics& g, const Colours& c, float
         s.picture.reset (backdrop, area, opaque, traces (0, s.drift));
         s.colours = c;
         std::copy (view, view + 4, s.view);
-        std::copy (gains, gains + 2, s.gainsShown);
+        std::copy (gains, gains + 3, s.gainsShown);
         s.width = getWidth();
         s.height = getHeight();
         s.scale = scale;

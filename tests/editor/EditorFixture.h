@@ -80,7 +80,7 @@ void feed (VantorelAudioProcessor& p, int blocks, int size, Sample sample)
     e.ui().refreshFromFeed();
 }
 
-int differingPixels (const juce::Image& a, const juce::Image& b)
+[[maybe_unused]] int differingPixels (const juce::Image& a, const juce::Image& b)
 {
     if (a.getBounds() != b.getBounds())
         return a.getWidth() * a.getHeight();

@@ -24,6 +24,8 @@ void setControls (VantorelAudioProcessor& p)
         { ParamIDs::downwardRatio, 0.81f }, { ParamIDs::downwardKnee, 0.05f }, { ParamIDs::mix, 0.375f },     { ParamIDs::lookahead, 0.6123f },
         { ParamIDs::lfBias, 0.512f },      { ParamIDs::upwardFloor, 0.5f },   { ParamIDs::autoGain, 1.0f },  { ParamIDs::bypass, 1.0f },
         { ParamIDs::detectorMode, 1.0f },  { ParamIDs::clipMode, 1.0f },      { ParamIDs::oversampling, 1.0f },
+        { ParamIDs::keySource, 1.0f },     { ParamIDs::keyGain, 0.3f },       { ParamIDs::stereoMode, 1.0f }, { ParamIDs::link, 0.42f },
+        { ParamIDs::linkedDetection, 0.5f },
     };
     for (auto [id, normalised] : values)
         p.apvts.getParameter (id)->setValueNotifyingHost (normalised);

@@ -312,7 +312,8 @@ TEST (Editor, IdleGraphLooksLikeSilence)
         d.lowerThreshold = graph.lowerThreshold;
         d.upperThreshold = graph.upperThreshold;
         for (auto [series, value] : { std::pair { &d.inputHistory, -96.0f }, { &d.outputHistory, -96.0f }, { &d.loudnessHistory, -96.0f },
-                                      { &d.gainReductionHistory, 0.0f }, { &d.gainIncreaseHistory, 0.0f } })
+                                      { &d.gainReductionHistory, 0.0f }, { &d.gainIncreaseHistory, 0.0f },
+                                      { &d.secondReductionHistory, -1.0f } })
             series->assign (points, value);
         auto image = snapshot (d);
         d.setLookAndFeel (nullptr);

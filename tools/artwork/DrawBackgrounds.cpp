@@ -1,7 +1,8 @@
 // Draws the editor's two background pictures (light and dark theme) as 2000 x 1500 PNGs, twice
 // the 1000 x 750 design size: the title strip with the logo and the maker's mark, the nearly
 // transparent window over the level graph, the five control panels with the two vertical
-// captions, and the wells behind the bottom bars and the title-strip controls.
+// captions, and the wells behind the bottom bars, the routing row's groups and the title-strip
+// controls.
 //
 //   vantorel-draw-backgrounds RESOURCES_DIR
 //
@@ -131,8 +132,8 @@ juce::Image draw (const Palette& t, juce::Typeface::Ptr face)
     verticalCaption (g, t, face, "DOWNWARD COMPRESSION", L::downwardCaptionCentre.x, L::downwardCaptionCentre.y, t.downwardAccent, true);
     verticalCaption (g, t, face, "UPWARD COMPRESSION", L::upwardCaptionCentre.x, L::upwardCaptionCentre.y, t.upwardInPictures, false);
 
-    // Wells behind the two bottom bars and the meters.
-    for (auto area : { L::lookaheadWell, L::lfBiasWell, L::inputMeterWell, L::outputMeterWell })
+    // Wells behind the two bottom bars, the meters and the routing row's three groups.
+    for (auto area : { L::lookaheadWell, L::lfBiasWell, L::inputMeterWell, L::outputMeterWell, L::keyWell, L::stereoWell, L::monitorWell })
         well (g, t, area.toFloat());
 
     // The title strip, opaque, with wells behind its controls.
