@@ -2,18 +2,25 @@
 #include "Dialogs.h"
 #include "visuals/VantorelLookAndFeel.h"
 
-PresetBar::PresetBar (juce::AudioProcessorValueTreeState& tree, juce::String& currentPresetName, const juce::File& folder)
-    : library (tree, currentPresetName, folder)
+PresetBar::PresetBar (juce::AudioProcessorValueTreeState& tree, juce::String& currentPresetName, const juce::File& folder,
+                      EditHistory& h)
+    : library (tree, currentPresetName, folder), history (h)
 {
-    for (auto* c : std::initializer_list<juce::Component*> { &saveButton, &previousButton, &presetBox, &nextButton, &deleteButton })
+    for (auto* c : std::initializer_list<juce::Component*> { &undoButton, &redoButton, &saveButton, &previousButton, &presetBox,
+                                                             &nextButton, &deleteButton })
         addAndMakeVisible (c);
+    undoButton.setComponentID ("undoButton");
+    redoButton.setComponentID ("redoButton");
+    undoButton.onClick = [this] { undo(); };
+    redoButton.onClick = [this] { redo(); };
+    showHistory();
 
     library.onListChanged = [this] { showList(); };
     presetBox.onChange = [this] { selectPreset (presetBox.getSelectedItemIndex()); };
     saveButton.onClick = [this] { askForNameAndSave(); };
     deleteButton.onClick = [this] { deleteSelectedPreset(); };
-    nextButton.onClick = [this] { showOutcome (library.step (1)); };
-    previousButton.onClick = [this] { showOutcome (library.step (-1)); };
+    nextButton.onClick = [this] { load ([this] { return library.step (1); }); };
+    previousButton.onClick = [this] { load ([this] { return library.step (-1); }); };
 }
 
 //==============================================================================
@@ -25,7 +32,37 @@ void PresetBar::refreshPresetList()
 
 void PresetBar::selectPreset (int index)
 {
-    showOutcome (library.select (index));
+    load ([this, index] { return library.select (index); });
+}
+
+void PresetBar::load (const std::function<juce::Result()>& action)
+{
+    history.beginCompound();
+    const auto result = action();
+    history.endCompound();
+    showHistory();
+    showOutcome (result);
+}
+
+void PresetBar::undo()
+{
+    history.undo();
+    showHistory();
+}
+
+void PresetBar::redo()
+{
+    history.redo();
+    showHistory();
+}
+
+void PresetBar::showHistory()
+{
+    if (history.revision() == shownRevision)
+        return;
+    shownRevision = history.revision();
+    undoButton.setEnabled (history.canUndo());
+    redoButton.setEnabled (history.canRedo());
 }
 
 void PresetBar::showList()
@@ -142,8 +179,10 @@ void PresetBar::deleteSelectedPreset()
 //==============================================================================
 void PresetBar::resized()
 {
-    const int x0 = (getWidth() - 530) / 2;
+    const int x0 = (getWidth() - 530) / 2 + 75;
     const int h = juce::jmax (0, getHeight() - 12);
+    undoButton.setBounds (x0 - 150, 6, 65, h);
+    redoButton.setBounds (x0 - 80, 6, 65, h);
     saveButton.setBounds (x0, 6, 70, h);
     previousButton.setBounds (x0 + 80, 6, 30, h);
     presetBox.setBounds (x0 + 115, 6, 300, h);

@@ -20,7 +20,7 @@ VantorelEditorComponent::VantorelEditorComponent (VantorelAudioProcessor& p, juc
       lookAndFeel (lookAndFeelFor (p.darkTheme)),
       statusBar (*lookAndFeel),
       graph (tree, lookAndFeel->darkTheme),
-      presetBar (tree, p.currentPresetName, UserPresets::folder()),
+      presetBar (tree, p.currentPresetName, UserPresets::folder(), p.editHistory),
       titleStrip (tree, *lookAndFeel),
       inputColumn (tree, *lookAndFeel),
       downwardPanel (KnobPanel::Kind::downward, tree, *lookAndFeel),
@@ -50,6 +50,8 @@ VantorelEditorComponent::VantorelEditorComponent (VantorelAudioProcessor& p, juc
         apvts.addParameterListener (id, this);
     applyThemeColours();
 
+    // Ctrl+Z and Ctrl+Shift+Z reach the editor while it or a control in it has the focus.
+    setWantsKeyboardFocus (true);
     setSize (Layout::window.w, Layout::window.h);
     startTimer (16);
 }
@@ -78,6 +80,8 @@ void VantorelEditorComponent::describeControls()
         { &presetBar.previousButton, "Load previous preset" },
         { &presetBar.saveButton, "Save current settings as a new preset" },
         { &presetBar.deleteButton, "Delete the selected user preset" },
+        { &presetBar.undoButton, "Undo the last change made here (Ctrl+Z)" },
+        { &presetBar.redoButton, "Redo the change last undone (Ctrl+Shift+Z)" },
     };
     for (auto [component, text] : presetControls)
         statusBar.describe (*component, text);
@@ -136,6 +140,19 @@ void VantorelEditorComponent::applyThemeColours()
     presetBar.repaint();
 }
 
+bool VantorelEditorComponent::keyPressed (const juce::KeyPress& key)
+{
+    const auto mods = key.getModifiers();
+    const bool z = key.getKeyCode() == 'Z' || key.getKeyCode() == 'z';
+    if (! mods.isCommandDown() || ! z)
+        return false;
+    if (mods.isShiftDown())
+        presetBar.redo();
+    else
+        presetBar.undo();
+    return true;
+}
+
 //==============================================================================
 void VantorelEditorComponent::parameterChanged (const juce::String& id, float)
 {
@@ -190,6 +207,7 @@ void VantorelEditorComponent::refreshFromFeed()
     titleStrip.showReadings (feedReading, feed.loudness.load());
     outputColumn.showLevels (feedReading, feed.autoGainAmount.load());
     bottomStrip.showValues();
+    presetBar.showHistory();
     routingStrip.showState (feed.keyMissing.load());
     graph.showHistory (feed.waveform);
 }

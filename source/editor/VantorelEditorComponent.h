@@ -31,6 +31,8 @@ public:
     ~VantorelEditorComponent() override;
 
     void resized() override;
+    // Ctrl+Z undoes the last change made in the editor, Ctrl+Shift+Z redoes it.
+    bool keyPressed (const juce::KeyPress& key) override;
 
     // One refresh of meters, readouts and the level graph (what the 16 ms timer does).
     void refreshFromFeed();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EditHistory.h"
 #include "EditorSize.h"
 #include "engine/DynamicsEngine.h"
 
@@ -71,6 +72,8 @@ public:
     std::atomic<int> editorHeight { EditorSize::defaultHeight };
     std::atomic<bool> darkTheme { EditorSize::defaultDarkTheme };
     juce::String currentPresetName; // message thread only
+    // What the editor's undo and redo step through; lasts as long as the instance.
+    EditHistory editHistory { *this };
 
 private:
     void updateLatency (double sampleRate);

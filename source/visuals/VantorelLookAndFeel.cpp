@@ -153,7 +153,8 @@ void VantorelLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& b
     else
     {
         g.setFont (uiFont (15.0f));
-        g.setColour (button.getToggleState() ? palette().toggledText : palette().text);
+        // Faded while there is nothing for it to do (Undo with nothing to undo).
+        g.setColour ((button.getToggleState() ? palette().toggledText : palette().text).withMultipliedAlpha (button.isEnabled() ? 1.0f : 0.35f));
         g.drawFittedText (text, inner, juce::Justification::centred, 1, 0.0f);
     }
 }

@@ -10,7 +10,7 @@ namespace
 {
 [[maybe_unused]] void pumpMessages (int milliseconds) { dispatchMessagesFor (milliseconds); }
 
-juce::Image snapshot (juce::Component& c)
+[[maybe_unused]] juce::Image snapshot (juce::Component& c)
 {
     juce::Image image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
     juce::Graphics g (image);

@@ -1,0 +1,112 @@
+#include "EditHistory.h"
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+constexpr float none = std::numeric_limits<float>::quiet_NaN();
+}
+
+EditHistory::EditHistory (juce::AudioProcessor& processor)
+    : parameters (processor.getParameters()), gestureStart ((size_t) parameters.size(), none)
+{
+    for (auto* p : parameters)
+        p->addListener (this);
+}
+
+EditHistory::~EditHistory()
+{
+    for (auto* p : parameters)
+        p->removeListener (this);
+}
+
+std::vector<float> EditHistory::values() const
+{
+    std::vector<float> v;
+    v.reserve ((size_t) parameters.size());
+    for (auto* p : parameters)
+        v.push_back (p->getValue());
+    return v;
+}
+
+void EditHistory::parameterGestureChanged (int index, bool starting)
+{
+    if (applying || compoundDepth > 0 || index < 0 || index >= parameters.size())
+        return;
+    auto& start = gestureStart[(size_t) index];
+    if (starting)
+    {
+        start = parameters[index]->getValue();
+        return;
+    }
+    if (std::isnan (start))
+        return; // an end without a beginning we saw
+    const float after = parameters[index]->getValue();
+    if (! juce::exactlyEqual (start, after))
+        record ({ { index, start, after } });
+    start = none;
+}
+
+void EditHistory::beginCompound()
+{
+    if (compoundDepth++ == 0)
+        compoundStart = values();
+}
+
+void EditHistory::endCompound()
+{
+    if (compoundDepth == 0 || --compoundDepth > 0)
+        return;
+    const auto now = values();
+    Step step;
+    for (size_t i = 0; i < now.size(); ++i)
+        if (! juce::exactlyEqual (compoundStart[i], now[i]))
+            step.push_back ({ (int) i, compoundStart[i], now[i] });
+    if (! step.empty())
+        record (std::move (step));
+}
+
+void EditHistory::record (Step step)
+{
+    done.push_back (std::move (step));
+    if (done.size() > stepLimit)
+        done.pop_front();
+    undone.clear();
+    ++changes;
+}
+
+void EditHistory::apply (const Step& step, bool forward)
+{
+    const juce::ScopedValueSetter<bool> quiet (applying, true);
+    for (const auto& c : step)
+    {
+        auto* p = parameters[c.index];
+        p->beginChangeGesture();
+        p->setValueNotifyingHost (forward ? c.after : c.before);
+        p->endChangeGesture();
+    }
+    ++changes;
+}
+
+bool EditHistory::undo()
+{
+    if (done.empty() || compoundDepth > 0)
+        return false;
+    auto step = std::move (done.back());
+    done.pop_back();
+    apply (step, false);
+    undone.push_back (std::move (step));
+    return true;
+}
+
+bool EditHistory::redo()
+{
+    if (undone.empty() || compoundDepth > 0)
+        return false;
+    auto step = std::move (undone.back());
+    undone.pop_back();
+    apply (step, true);
+    done.push_back (std::move (step));
+    return true;
+}
