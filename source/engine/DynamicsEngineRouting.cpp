@@ -13,14 +13,15 @@ DynamicsEngine::Routing DynamicsEngine::wantedRouting (int k, int kk) const noex
     return r;
 }
 
-// At the bottom of the dip (or with nothing to hear): the new side-chain starts from silence, and
-// the key monitor's line from silence too, not from what it held when last heard.
+// At the bottom of the dip (or with nothing to hear). The detectors go on from the levels they
+// had: started from silence they would read the new side-chain as quiet for a moment, and the
+// upward stage would lift and drop the audio just as it fades back in. The second gain channel
+// takes up the first's envelope, as the channels' roles (left and right, mid and side) change.
+// The key monitor's line starts from silence, not from what it held when last heard.
 void DynamicsEngine::takeUpRouting (const Routing& r) noexcept
 {
     if (r.external != routing.external || r.midSide != routing.midSide)
     {
-        for (auto& path : paths)
-            path.reset();
         for (int e = 1; e < 2; ++e)
         {
             ballistics[e] = ballistics[0];

@@ -359,3 +359,33 @@ TEST (Monitor, SwitchingFadesWithoutAClick)
         for (int i = 1; i < n; ++i)
             ASSERT_LE (std::abs (out.getSample (ch, i) - out.getSample (ch, i - 1)), ownStep) << ch << " at " << i;
 }
+
+// A quiet tone being lifted, and a switch of STEREO or KEY at the bottom of the dip: the detector
+// goes on from the levels it had rather than from silence, so the boost does not move after the
+// fade-in and the switch sounds as smooth as moving a control (the host's click measure: the largest
+// second difference after the switch over the largest in the steady stretches).
+TEST (Monitor, RoutingSwitchesOnALiftedToneDoNotClick)
+{
+    const int n = 2 * static_cast<int> (rate), at = 48 * block;
+    const auto input = TestSignals::make (2, n, [] (int, int i) { return tone (997.0, -40.0f, i); });
+    const auto key = input;
+    const std::pair<EngineSetting, float> switches[] = { { EngineSetting::stereoMode, 1.0f }, { EngineSetting::keySource, 1.0f } };
+    for (auto [setting, value] : switches)
+    {
+        auto engine = engineWith ({ { EngineSetting::lookahead, 5.1f } });
+        auto out = input;
+        run (*engine, out, setting == EngineSetting::keySource ? &key : nullptr, [&] (int start) { if (start == at) engine->set (setting, value); });
+        auto largest = [&out] (int from, int to)
+        {
+            float l = 0.0f;
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = juce::jmax (2, from); i < to; ++i)
+                    l = juce::jmax (l, std::abs (out.getSample (ch, i) - 2.0f * out.getSample (ch, i - 1) + out.getSample (ch, i - 2)));
+            return l;
+        };
+        const int half = static_cast<int> (rate) / 2;
+        const float steady = juce::jmax (largest (at - half, at), largest (n - half, n));
+        EXPECT_GT (gainDb (input, out, 0, n - half, half), 6.0) << "the tone is lifted";
+        EXPECT_LE (largest (at, at + static_cast<int> (0.06 * rate) + DynamicsEngine::latencyFor (5.1f, 0, rate)) / steady, 1.25f) << static_cast<int> (setting);
+    }
+}
