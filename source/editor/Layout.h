@@ -69,7 +69,7 @@ constexpr Box aboutHotSpot { bypassButton.right(), 0, window.w - bypassButton.ri
 // and the preset bar over its lower edge.
 constexpr Box graph { 0, titleStrip.bottom(), window.w, 313 };
 constexpr Box themeButton { 15, graph.bottom() - 41, 30, 30 };
-constexpr Box presetBar { (window.w - 740) / 2, graph.bottom() - 41, 740, 35 };
+constexpr Box presetBar { (window.w - 860) / 2, graph.bottom() - 41, 860, 35 };
 // Over the graph's top edge while a monitor plays instead of the output.
 constexpr Box monitorTag { (window.w - 200) / 2, graph.y + 6, 200, 22 };
 

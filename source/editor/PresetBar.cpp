@@ -3,16 +3,20 @@
 #include "visuals/VantorelLookAndFeel.h"
 
 PresetBar::PresetBar (juce::AudioProcessorValueTreeState& tree, juce::String& currentPresetName, const juce::File& folder,
-                      EditHistory& h)
-    : library (tree, currentPresetName, folder), history (h)
+                      EditHistory& h, SettingSlots& s)
+    : library (tree, currentPresetName, folder), history (h), slots (s)
 {
-    for (auto* c : std::initializer_list<juce::Component*> { &undoButton, &redoButton, &saveButton, &previousButton, &presetBox,
-                                                             &nextButton, &deleteButton })
+    for (auto* c : std::initializer_list<juce::Component*> { &undoButton, &redoButton, &slotButton, &copyButton, &saveButton,
+                                                             &previousButton, &presetBox, &nextButton, &deleteButton })
         addAndMakeVisible (c);
     undoButton.setComponentID ("undoButton");
     redoButton.setComponentID ("redoButton");
+    slotButton.setComponentID ("slotButton");
+    copyButton.setComponentID ("copyButton");
     undoButton.onClick = [this] { undo(); };
     redoButton.onClick = [this] { redo(); };
+    slotButton.onClick = [this] { switchSlots(); };
+    copyButton.onClick = [this] { copyToOtherSlot(); };
     showHistory();
 
     library.onListChanged = [this] { showList(); };
@@ -56,8 +60,23 @@ void PresetBar::redo()
     showHistory();
 }
 
+void PresetBar::switchSlots()
+{
+    history.perform ([&s = slots] (bool) { s.switchSlots(); });
+    showHistory();
+}
+
+void PresetBar::copyToOtherSlot()
+{
+    history.perform ([&s = slots, before = slots.other(), after = slots.active()] (bool forward) { s.setOther (forward ? after : before); });
+    showHistory();
+}
+
 void PresetBar::showHistory()
 {
+    // A restored state may have changed the active slot without a step.
+    slotButton.setButtonText (slots.bIsActive() ? "B" : "A");
+    copyButton.setButtonText (slots.bIsActive() ? "B>A" : "A>B");
     if (history.revision() == shownRevision)
         return;
     shownRevision = history.revision();
@@ -179,10 +198,12 @@ void PresetBar::deleteSelectedPreset()
 //==============================================================================
 void PresetBar::resized()
 {
-    const int x0 = (getWidth() - 530) / 2 + 75;
+    const int x0 = (getWidth() - 530) / 2 + 135;
     const int h = juce::jmax (0, getHeight() - 12);
-    undoButton.setBounds (x0 - 150, 6, 65, h);
-    redoButton.setBounds (x0 - 80, 6, 65, h);
+    undoButton.setBounds (x0 - 270, 6, 60, h);
+    redoButton.setBounds (x0 - 205, 6, 60, h);
+    slotButton.setBounds (x0 - 130, 6, 45, h);
+    copyButton.setBounds (x0 - 80, 6, 65, h);
     saveButton.setBounds (x0, 6, 70, h);
     previousButton.setBounds (x0 + 80, 6, 30, h);
     presetBox.setBounds (x0 + 115, 6, 300, h);

@@ -2,16 +2,19 @@
 
 #include "presets/PresetLibrary.h"
 #include "processor/EditHistory.h"
+#include "processor/SettingSlots.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// The preset bar: Undo, Redo, Save, "<", the preset box, ">" and Delete over the preset library
-// and the edit history. Names and confirmations are asked for, and the library's errors shown, in
-// the editor's dialogs. A preset load is one step of the history.
+// The preset bar: Undo and Redo over the edit history, A/B and Copy over the two setting slots,
+// then Save, "<", the preset box, ">" and Delete over the preset library. Names and confirmations
+// are asked for, and the library's errors shown, in the editor's dialogs. A preset load (into the
+// active slot), an A/B switch and a copy are each one step of the history.
 class PresetBar : public juce::Component
 {
 public:
-    PresetBar (juce::AudioProcessorValueTreeState& tree, juce::String& currentPresetName, const juce::File& folder, EditHistory& history);
+    PresetBar (juce::AudioProcessorValueTreeState& tree, juce::String& currentPresetName, const juce::File& folder, EditHistory& history,
+               SettingSlots& slots);
 
     void resized() override;
 
@@ -27,11 +30,14 @@ public:
     // Undo and redo, enabled as the history allows (the timer's job, and after each use).
     void undo();
     void redo();
+    // The history's buttons and the active slot (the timer's job, and after each use).
     void showHistory();
+    void switchSlots();
+    void copyToOtherSlot();
 
     juce::ComboBox presetBox;
     juce::TextButton saveButton { "Save" }, previousButton { "<" }, nextButton { ">" }, deleteButton { "Delete" };
-    juce::TextButton undoButton { "Undo" }, redoButton { "Redo" };
+    juce::TextButton undoButton { "Undo" }, redoButton { "Redo" }, slotButton { "A" }, copyButton { "Copy" };
 
 private:
     void askForNameAndSave();
@@ -46,6 +52,7 @@ private:
 
     PresetLibrary library;
     EditHistory& history;
+    SettingSlots& slots;
     int shownRevision = -1;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (PresetBar)

@@ -20,7 +20,7 @@ VantorelEditorComponent::VantorelEditorComponent (VantorelAudioProcessor& p, juc
       lookAndFeel (lookAndFeelFor (p.darkTheme)),
       statusBar (*lookAndFeel),
       graph (tree, lookAndFeel->darkTheme),
-      presetBar (tree, p.currentPresetName, UserPresets::folder(), p.editHistory),
+      presetBar (tree, p.currentPresetName, UserPresets::folder(), p.editHistory, p.settingSlots),
       titleStrip (tree, *lookAndFeel),
       inputColumn (tree, *lookAndFeel),
       downwardPanel (KnobPanel::Kind::downward, tree, *lookAndFeel),
@@ -82,6 +82,8 @@ void VantorelEditorComponent::describeControls()
         { &presetBar.deleteButton, "Delete the selected user preset" },
         { &presetBar.undoButton, "Undo the last change made here (Ctrl+Z)" },
         { &presetBar.redoButton, "Redo the change last undone (Ctrl+Shift+Z)" },
+        { &presetBar.slotButton, "Switches between two complete settings, A and B (the one shown is in use)" },
+        { &presetBar.copyButton, "Copies the settings in use to the other slot" },
     };
     for (auto [component, text] : presetControls)
         statusBar.describe (*component, text);

@@ -44,7 +44,7 @@ void EditHistory::parameterGestureChanged (int index, bool starting)
         return; // an end without a beginning we saw
     const float after = parameters[index]->getValue();
     if (! juce::exactlyEqual (start, after))
-        record ({ { index, start, after } });
+        record ({ { { index, start, after } }, {} });
     start = none;
 }
 
@@ -62,9 +62,18 @@ void EditHistory::endCompound()
     Step step;
     for (size_t i = 0; i < now.size(); ++i)
         if (! juce::exactlyEqual (compoundStart[i], now[i]))
-            step.push_back ({ (int) i, compoundStart[i], now[i] });
-    if (! step.empty())
+            step.changes.push_back ({ (int) i, compoundStart[i], now[i] });
+    if (! step.changes.empty())
         record (std::move (step));
+}
+
+void EditHistory::perform (std::function<void (bool forward)> action)
+{
+    {
+        const juce::ScopedValueSetter<bool> quiet (applying, true);
+        action (true);
+    }
+    record ({ {}, std::move (action) });
 }
 
 void EditHistory::record (Step step)
@@ -79,7 +88,9 @@ void EditHistory::record (Step step)
 void EditHistory::apply (const Step& step, bool forward)
 {
     const juce::ScopedValueSetter<bool> quiet (applying, true);
-    for (const auto& c : step)
+    if (step.action)
+        step.action (forward);
+    for (const auto& c : step.changes)
     {
         auto* p = parameters[c.index];
         p->beginChangeGesture();

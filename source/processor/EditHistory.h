@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 // Undo and redo of what the user did in the editor: each completed gesture on a parameter (a knob
@@ -26,6 +27,9 @@ public:
     // Every change between these is one step; gestures inside are not steps of their own. Nests.
     void beginCompound();
     void endCompound();
+    // Runs an action that is more than parameter values (an A/B switch) as one step: redo runs it
+    // again with true, undo with false. The gestures it makes are not steps of their own.
+    void perform (std::function<void (bool forward)> action);
     // Changes whenever a step is recorded, undone or redone (for the editor's buttons).
     int revision() const noexcept { return changes; }
 
@@ -35,7 +39,11 @@ private:
         int index;
         float before, after; // normalised
     };
-    using Step = std::vector<Change>;
+    struct Step
+    {
+        std::vector<Change> changes;
+        std::function<void (bool forward)> action;
+    };
 
     void parameterValueChanged (int, float) override {}
     void parameterGestureChanged (int index, bool starting) override;

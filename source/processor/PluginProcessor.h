@@ -2,6 +2,7 @@
 
 #include "EditHistory.h"
 #include "EditorSize.h"
+#include "SettingSlots.h"
 #include "engine/DynamicsEngine.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -72,6 +73,8 @@ public:
     std::atomic<int> editorHeight { EditorSize::defaultHeight };
     std::atomic<bool> darkTheme { EditorSize::defaultDarkTheme };
     juce::String currentPresetName; // message thread only
+    // A and B: the settings not in use, to compare with, saved with the state.
+    SettingSlots settingSlots { apvts };
     // What the editor's undo and redo step through; lasts as long as the instance.
     EditHistory editHistory { *this };
 

@@ -19,6 +19,7 @@ void VantorelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     // Saved before its measurement settled, it is measured again when the session reopens.
     if (! engine.feed.autoGainSettled.load())
         xml->setAttribute ("autoGainSettled", 0);
+    settingSlots.writeTo (*xml);
     copyXmlToBinary (*xml, destData);
 }
 
@@ -31,7 +32,9 @@ void VantorelAudioProcessor::setStateInformation (const void* data, int sizeInBy
     if (xml == nullptr || ! xml->hasTagName (apvts.state.getType()))
         return;
 
+    const auto slots = SettingSlots::takeFrom (*xml);
     applyTreeDocument (*xml, apvts);
+    settingSlots.restore (slots);
 
     editorWidth = xml->getIntAttribute ("editorWidth", EditorSize::bareStateWidth);
     editorHeight = xml->getIntAttribute ("editorHeight", EditorSize::bareStateHeight);

@@ -9,10 +9,12 @@ TEST (PresetBar, ListSelectionAndStepping)
     EXPECT_EQ (bar.getLibrary().getEntries().size(), 8u);
     EXPECT_EQ (bar.getLibrary().getCurrentIndex(), -1);
     EXPECT_EQ (bar.presetBox.getText(), "Presets");
-    EXPECT_EQ (bar.undoButton.getBounds(), juce::Rectangle<int> (30, 6, 65, 23));
-    EXPECT_EQ (bar.redoButton.getBounds(), juce::Rectangle<int> (100, 6, 65, 23));
-    EXPECT_EQ (bar.saveButton.getBounds(), juce::Rectangle<int> (180, 6, 70, 23));
-    EXPECT_EQ (bar.deleteButton.getBounds(), juce::Rectangle<int> (640, 6, 70, 23));
+    EXPECT_EQ (bar.undoButton.getBounds(), juce::Rectangle<int> (30, 6, 60, 23));
+    EXPECT_EQ (bar.redoButton.getBounds(), juce::Rectangle<int> (95, 6, 60, 23));
+    EXPECT_EQ (bar.slotButton.getBounds(), juce::Rectangle<int> (170, 6, 45, 23));
+    EXPECT_EQ (bar.copyButton.getBounds(), juce::Rectangle<int> (220, 6, 65, 23));
+    EXPECT_EQ (bar.saveButton.getBounds(), juce::Rectangle<int> (300, 6, 70, 23));
+    EXPECT_EQ (bar.deleteButton.getBounds(), juce::Rectangle<int> (760, 6, 70, 23));
 
     bar.nextButton.onClick();
     EXPECT_EQ (bar.getLibrary().getCurrentIndex(), 0);
