@@ -144,6 +144,8 @@ TEST (HostState, BothSlotsAndTheActiveOneSurviveTheHost)
     for (const auto& spec : Parameters::table)
     {
         if (juce::String (spec.id) != "BYPASS")
+        {
             EXPECT_NEAR (valueIn (*opened->getChildByName ("OTHER_SLOT"), spec.id), valueIn (*opened, spec.id), 1e-4) << spec.id;
+        }
     }
 }
