@@ -100,24 +100,17 @@ void EditHistory::apply (const Step& step, bool forward)
     ++changes;
 }
 
-bool EditHistory::undo()
+bool EditHistory::move (std::deque<Step>& from, std::deque<Step>& to, bool forward)
 {
-    if (done.empty() || compoundDepth > 0)
+    if (from.empty() || compoundDepth > 0)
         return false;
-    auto step = std::move (done.back());
-    done.pop_back();
-    apply (step, false);
-    undone.push_back (std::move (step));
+    auto step = std::move (from.back());
+    from.pop_back();
+    apply (step, forward);
+    to.push_back (std::move (step));
     return true;
 }
 
-bool EditHistory::redo()
-{
-    if (undone.empty() || compoundDepth > 0)
-        return false;
-    auto step = std::move (undone.back());
-    undone.pop_back();
-    apply (step, true);
-    done.push_back (std::move (step));
-    return true;
-}
+bool EditHistory::undo() { return move (done, undone, false); }
+
+bool EditHistory::redo() { return move (undone, done, true); }

@@ -49,6 +49,8 @@ private:
     void parameterGestureChanged (int index, bool starting) override;
     void record (Step step);
     void apply (const Step& step, bool forward);
+    // The last step of one list applied and put on the other.
+    bool move (std::deque<Step>& from, std::deque<Step>& to, bool forward);
     std::vector<float> values() const;
 
     juce::Array<juce::AudioProcessorParameter*> parameters;

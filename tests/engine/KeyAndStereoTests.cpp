@@ -1,4 +1,5 @@
 #include "support/EngineFixture.h"
+#include "support/SecondDifference.h"
 
 #include <gtest/gtest.h>
 
@@ -375,14 +376,7 @@ TEST (Monitor, RoutingSwitchesOnALiftedToneDoNotClick)
         auto engine = engineWith ({ { EngineSetting::lookahead, 5.1f } });
         auto out = input;
         run (*engine, out, setting == EngineSetting::keySource ? &key : nullptr, [&] (int start) { if (start == at) engine->set (setting, value); });
-        auto largest = [&out] (int from, int to)
-        {
-            float l = 0.0f;
-            for (int ch = 0; ch < 2; ++ch)
-                for (int i = juce::jmax (2, from); i < to; ++i)
-                    l = juce::jmax (l, std::abs (out.getSample (ch, i) - 2.0f * out.getSample (ch, i - 1) + out.getSample (ch, i - 2)));
-            return l;
-        };
+        auto largest = [&out] (int from, int to) { return largestSecondDifference (out, from, to); };
         const int half = static_cast<int> (rate) / 2;
         const float steady = juce::jmax (largest (at - half, at), largest (n - half, n));
         EXPECT_GT (gainDb (input, out, 0, n - half, half), 6.0) << "the tone is lifted";

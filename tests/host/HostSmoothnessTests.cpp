@@ -3,6 +3,7 @@
 // largest in the steady stretches before and after (a step shows as a spike many times that;
 // a clean glide stays at 1).
 #include "support/HostFixture.h"
+#include "support/SecondDifference.h"
 
 #include <cstdio>
 
@@ -10,18 +11,6 @@ namespace
 {
 constexpr double rate = 48000.0;
 constexpr int block = 512;
-
-float largestSecondDifference (const juce::AudioBuffer<float>& b, int from, int to)
-{
-    float largest = 0.0f;
-    for (int ch = 0; ch < b.getNumChannels(); ++ch)
-    {
-        const float* x = b.getReadPointer (ch);
-        for (int i = juce::jmax (2, from); i < to; ++i)
-            largest = juce::jmax (largest, std::abs (x[i] - 2.0f * x[i - 1] + x[i - 2]));
-    }
-    return largest;
-}
 
 // A 997 Hz sine, stereo, -12 dBFS unless told.
 juce::AudioBuffer<float> steadyTone (int n, float amplitude = 0.25f)

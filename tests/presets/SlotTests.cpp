@@ -1,3 +1,4 @@
+#include "support/SecondDifference.h"
 #include "support/WindowedEditor.h"
 
 #include <cmath>
@@ -179,14 +180,7 @@ TEST (Slots, SwitchingUnderASteadyToneDoesNotClick)
             for (int ch = 0; ch < 2; ++ch)
                 out.copyFrom (ch, start, buffer, ch, 0, juce::jmin (block, n - start));
         }
-        auto largest = [&out] (int from, int to)
-        {
-            float l = 0.0f;
-            for (int ch = 0; ch < 2; ++ch)
-                for (int i = juce::jmax (2, from); i < to; ++i)
-                    l = juce::jmax (l, std::abs (out.getSample (ch, i) - 2.0f * out.getSample (ch, i - 1) + out.getSample (ch, i - 2)));
-            return l;
-        };
+        auto largest = [&out] (int from, int to) { return largestSecondDifference (out, from, to); };
         const int half = (int) rate / 2;
         const float steady = juce::jmax (largest (change - half, change), largest (n - half, n));
         ASSERT_GT (steady, 0.0f);
