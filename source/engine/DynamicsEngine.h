@@ -67,6 +67,11 @@ public:
 
     bool isPrepared() const noexcept { return maximumBlockSize > 0; }
 
+    // The static gain in dB its curves, floor and detector give a steady sine the detector reads
+    // at levelDb (StaticCurve), as the audio thread last took the settings up: the transfer
+    // curve's reference. Not for the audio thread's own use.
+    float staticGainDb (float levelDb) const noexcept;
+
     // The loudness readout's smoothing, in seconds whatever the block size: 90 blocks of 512
     // samples at 44100 Hz.
     static constexpr double loudnessReadoutSeconds = 90.0 * 512.0 / 44100.0;

@@ -300,6 +300,7 @@ void DynamicsEngine::computeGainEnvelope (int n) noexcept
             }
         }
 
+    feed.detectorLevel.store (sidechain.getSample (0, n - 1), std::memory_order_relaxed);
     for (int e = 0; e < envelopes; ++e)
     {
         float* const up = upwardGain.getWritePointer (e);
@@ -308,6 +309,7 @@ void DynamicsEngine::computeGainEnvelope (int n) noexcept
         upwardEnvelope[e].processAlongside (ballistics[e], down, up, upwardWork.getReadPointer (floorChannel + e), ceilings, n);
         VectorOps::multiply (sidechain.getWritePointer (e), up, down, n);
     }
+    feed.appliedGain.store (sidechain.getSample (0, n - 1), std::memory_order_relaxed);
 
     // Split envelopes that have met, now that the channels are fully linked again, join.
     if (envelopes == 2 && settings[EngineSetting::link] >= 1.0f)

@@ -1,4 +1,5 @@
 #include "DynamicsEngine.h"
+#include "StaticCurve.h"
 
 #include <cmath>
 
@@ -66,6 +67,12 @@ void DynamicsEngine::setCurves (const CurveShape& c) noexcept
     upward.setCurve (c.lowerThreshold, c.upRatio, c.upKnee);
     kneeTopGain = juce::Decibels::decibelsToGain (upward.kneeTop(), -1000.0f);
     floorGain = juce::Decibels::decibelsToGain (c.floorDb, -1000.0f);
+}
+
+float DynamicsEngine::staticGainDb (float levelDb) const noexcept
+{
+    return StaticCurve::gainDb (upward, downward, juce::Decibels::gainToDecibels (floorGain, -1000.0f),
+                                settings.choice (EngineSetting::detectorMode) == LevelDetector::peak, levelDb);
 }
 
 void DynamicsEngine::applyBallistics() noexcept

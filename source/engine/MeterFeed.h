@@ -20,6 +20,10 @@ struct MeterFeed
     std::atomic<float> autoGainAmount { 0.0f };      // dB, the correction in force
     std::atomic<bool> autoGainSettled { true };      // the correction is held, not being measured
     std::atomic<bool> keyMissing { false };          // KEY asks for the external key and the host gives none
+    // Where the transfer curve's operating point stands at the last block's end (first gain
+    // channel): the linked detector's level and the dynamics' gain applied there (both linear).
+    std::atomic<float> detectorLevel { 0.0f };
+    std::atomic<float> appliedGain { 1.0f };
 
     WaveformHistory waveform;
 
