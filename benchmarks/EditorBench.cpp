@@ -76,11 +76,15 @@ void graphFrame (benchmark::State& state)
 }
 
 // The same with audio running: before each frame the engine writes a new record of the level
-// graph (outside the timing) and the timer takes it, so the graph must be drawn afresh.
+// graph (outside the timing) and the timer takes it, so the graph must be drawn afresh. Argument 1:
+// with the transfer curve shown over the graph (its operating point moving every frame).
 void graphFrameWithAudio (benchmark::State& state)
 {
     auto& f = fixture();
     f.editor->setSize (1000, 750);
+    const bool curve = state.range (0) != 0;
+    if (f.processor.showCurve.load() != curve)
+        byId<juce::TextButton> (f.ui(), "curveButton").onClick();
     juce::Image image (juce::Image::ARGB, 1000, 750, true);
     juce::AudioBuffer<float> buffer (2, 512);
     juce::MidiBuffer midi;
@@ -124,7 +128,7 @@ void openEditor (benchmark::State& state)
 
 BENCHMARK (fullRepaint)->Arg (1000)->Arg (1250)->Unit (benchmark::kMillisecond);
 BENCHMARK (graphFrame)->Unit (benchmark::kMillisecond);
-BENCHMARK (graphFrameWithAudio)->Unit (benchmark::kMillisecond);
+BENCHMARK (graphFrameWithAudio)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (timerTick)->Unit (benchmark::kMicrosecond);
 BENCHMARK (openEditor)->Unit (benchmark::kMillisecond)->Iterations (20);
 

@@ -70,6 +70,12 @@ constexpr Box aboutHotSpot { bypassButton.right(), 0, window.w - bypassButton.ri
 constexpr Box graph { 0, titleStrip.bottom(), window.w, 313 };
 constexpr Box themeButton { 15, graph.bottom() - 41, 30, 30 };
 constexpr Box presetBar { (window.w - 860) / 2, graph.bottom() - 41, 860, 35 };
+// The CURVE switch at the graph's top left, and the transfer curve's inset under it, over the
+// graph's oldest seconds.
+constexpr Box curveButton { 10, graph.y + 5, 76, 24 };
+constexpr Box curveInset { 10, curveButton.bottom() + 4, 236, 236 };
+constexpr Box curvePanel = unite (curveButton, curveInset);
+static_assert (curveInset.bottom() < presetBar.y, "the curve stays clear of the preset bar");
 // Over the graph's top edge while a monitor plays instead of the output.
 constexpr Box monitorTag { (window.w - 200) / 2, graph.y + 6, 200, 22 };
 

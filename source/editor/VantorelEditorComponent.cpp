@@ -28,14 +28,17 @@ VantorelEditorComponent::VantorelEditorComponent (VantorelAudioProcessor& p, juc
       upwardPanel (KnobPanel::Kind::upward, tree, *lookAndFeel),
       outputColumn (tree, *lookAndFeel),
       bottomStrip (tree, *lookAndFeel),
-      routingStrip (p, tree, *lookAndFeel)
+      routingStrip (p, tree, *lookAndFeel),
+      curvePanel (tree, p.showCurve)
 {
     setLookAndFeel (lookAndFeel.get());
 
-    // Back to front: the graph and the picture over it, the monitor's tag over both, the preset
-    // bar, the controls, the status bar (over the end of the LF BIAS value) and the maker's mark.
+    // Back to front: the graph and the picture over it, the transfer curve and the monitor's tag
+    // over both, the preset bar, the controls, the status bar (over the end of the LF BIAS value)
+    // and the maker's mark.
     addAndMakeVisible (graph);
     graph.onThemeSwitch = [this] { toggleTheme(); };
+    addAndMakeVisible (curvePanel);
     addChildComponent (routingStrip.monitorTag);
     presetBar.setComponentID ("presetBar");
     addAndMakeVisible (presetBar);
@@ -70,7 +73,8 @@ VantorelEditorComponent::~VantorelEditorComponent()
 void VantorelEditorComponent::describeControls()
 {
     for (auto help : { titleStrip.help(), inputColumn.help(), downwardPanel.help(), centrePanel.help(), upwardPanel.help(),
-                       outputColumn.help(), routingStrip.help(), bottomStrip.help(), graph.help() })
+                       outputColumn.help(), routingStrip.help(), curvePanel.help(), bottomStrip.help(),
+                       graph.help() })
         for (auto [component, text] : help)
             statusBar.describe (*component, text);
 
@@ -104,6 +108,7 @@ void VantorelEditorComponent::resized()
     upwardPanel.setBounds (Layout::upwardKnobs.rect());
     outputColumn.setBounds (Layout::outputColumn.rect());
     routingStrip.setBounds (Layout::routingRow.rect());
+    curvePanel.setBounds (Layout::curvePanel.rect());
     routingStrip.monitorTag.setBounds (Layout::monitorTag.rect());
     bottomStrip.setBounds (Layout::bottomStrip.rect());
     statusBar.setBounds (Layout::statusBar.rect());
@@ -129,6 +134,7 @@ void VantorelEditorComponent::applyThemeColours()
     outputColumn.applyThemeColours();
     bottomStrip.applyThemeColours();
     routingStrip.applyThemeColours();
+    curvePanel.view.lookAndFeelChanged(); // drawn afresh in the theme's colours
     statusBar.applyThemeColours();
 
     const auto& lf = *lookAndFeel;
@@ -172,6 +178,8 @@ void VantorelEditorComponent::parameterChanged (const juce::String& id, float)
         which = autoGainChanged;
     else if (id == P::keySource || id == P::stereoMode || id == P::linkedDetection)
         which = routingChanged;
+    if (CurvePanel::shapesCurve (id))
+        which |= curveChanged;
     if (which == 0)
         return;
 
@@ -192,6 +200,7 @@ void VantorelEditorComponent::applyPending (unsigned which)
     if ((which & oversamplingChanged) != 0) titleStrip.updateOversamplingButton();
     if ((which & autoGainChanged) != 0) outputColumn.updateAutoButton();
     if ((which & routingChanged) != 0) routingStrip.updateChoices();
+    if ((which & curveChanged) != 0) curvePanel.updateCurve();
 }
 
 void VantorelEditorComponent::timerCallback()
@@ -211,5 +220,6 @@ void VantorelEditorComponent::refreshFromFeed()
     bottomStrip.showValues();
     presetBar.showHistory();
     routingStrip.showState (feed.keyMissing.load());
+    curvePanel.showOperatingPoint (feed);
     graph.showHistory (feed.waveform);
 }

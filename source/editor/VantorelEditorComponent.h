@@ -2,6 +2,7 @@
 
 #include "AboutBox.h"
 #include "BottomStrip.h"
+#include "CurvePanel.h"
 #include "GraphPanel.h"
 #include "InputColumn.h"
 #include "KnobPanel.h"
@@ -48,7 +49,7 @@ private:
     // Parameter changes that arrive on other threads (host automation) are noted here and
     // applied by the timer on the message thread.
     enum Pending : unsigned { thresholdsChanged = 1, modeChanged = 2, clipChanged = 4, oversamplingChanged = 8, autoGainChanged = 16,
-                            routingChanged = 32 };
+                            routingChanged = 32, curveChanged = 64 };
     void applyPending (unsigned which);
     std::atomic<unsigned> pending { 0 };
 
@@ -67,6 +68,7 @@ private:
     OutputColumn outputColumn;
     BottomStrip bottomStrip;
     RoutingStrip routingStrip;
+    CurvePanel curvePanel;
     AboutBox aboutBox;
     MeterFeed::Reading feedReading; // the last levels taken from the engine
 

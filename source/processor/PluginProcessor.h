@@ -72,6 +72,7 @@ public:
     std::atomic<int> editorWidth { EditorSize::defaultWidth };
     std::atomic<int> editorHeight { EditorSize::defaultHeight };
     std::atomic<bool> darkTheme { EditorSize::defaultDarkTheme };
+    std::atomic<bool> showCurve { false }; // the transfer curve over the graph
     juce::String currentPresetName; // message thread only
     // A and B: the settings not in use, to compare with, saved with the state.
     SettingSlots settingSlots { apvts };

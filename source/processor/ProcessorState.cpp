@@ -14,6 +14,7 @@ void VantorelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     xml->setAttribute ("editorWidth", editorWidth);
     xml->setAttribute ("editorHeight", editorHeight);
     xml->setAttribute ("darkTheme", darkTheme ? 1 : 0);
+    xml->setAttribute ("showCurve", showCurve ? 1 : 0);
     // The auto-gain correction in force, so that a reopened session sounds as it was saved.
     xml->setAttribute ("autoGainAmount", juce::String (engine.feed.autoGainAmount.load(), 3));
     // Saved before its measurement settled, it is measured again when the session reopens.
@@ -39,6 +40,7 @@ void VantorelAudioProcessor::setStateInformation (const void* data, int sizeInBy
     editorWidth = xml->getIntAttribute ("editorWidth", EditorSize::bareStateWidth);
     editorHeight = xml->getIntAttribute ("editorHeight", EditorSize::bareStateHeight);
     darkTheme = xml->getBoolAttribute ("darkTheme", EditorSize::bareStateDarkTheme);
+    showCurve = xml->getBoolAttribute ("showCurve", false);
 
     // Held instead of measured again: the parameters just restored asked for a new measurement,
     // and the saved correction is taken up after that request.

@@ -11,7 +11,7 @@ enum class ControlRole
     downward,    // a knob of the downward stage: its arc and its value in the stage's colour
     upward,      // a knob of the upward stage
     choice,      // a button that steps through choices: its text alone, in the accent
-    autoGain,    // AUTO: lit in the caution colour while on
+    autoGain,    // AUTO and CURVE: lit in the caution colour while on
     bypass,      // BYPASS: lit in the warning colour while on
     themeSwitch, // the round switch with a sun or a moon
     valueBox,    // a label drawn as a value box (the status bar)
