@@ -3,7 +3,7 @@
 -- the host must reach the plug-in (its latency follows OVERSAMPLING); after save and reopen the
 -- host must show what was saved and the plug-in must run with it. Then the key: Ardour must take
 -- the two key ports as a side-chain (the track stays stereo) that another track can be sent into.
---   SESSION_DIR=/tmp/x LV2_PATH=<folder with Vantorel.lv2>:/usr/lib/lv2 ardour7-lua session-check.lua
+--   CHECKS_DIR=<this folder> SESSION_DIR=/tmp/x LV2_PATH=<folder with Vantorel.lv2>:/usr/lib/lv2 ardour7-lua session-check.lua
 io.stdout:setvbuf("no")
 ARDOUR.config():set_hide_dummy_backend(false)
 assert(AudioEngine:set_backend("None (Dummy)", "", ""))
@@ -82,25 +82,9 @@ for name, v in pairs(c) do
 end
 check(latency == 1200, "latency after reopening " .. latency)
 
--- The key ports are a side-chain: the insert takes the track's two channels, the plug-in has four
--- inputs, and the side-chain input Ardour adds for it has the key's two ports.
-local track = session:route_by_name("Track")
-local insert = track:nth_plugin(0):to_plugininsert()
-check(insert:input_streams():n_audio() == 2, "the insert takes " .. insert:input_streams():n_audio() .. " channels")
-check(insert:natural_input_streams():n_audio() == 4, "the plug-in has " .. insert:natural_input_streams():n_audio() .. " audio inputs")
-check(insert:sidechain_input():isnil(), "a side-chain input before one was added")
-assert(track:add_sidechain(track:nth_plugin(0)))
-local sidechain = insert:sidechain_input()
-check(not sidechain:isnil() and sidechain:n_ports():n_audio() == 2, "no two-port side-chain input")
-
--- A second track can be sent into it.
-local keyTrack = session:new_audio_track(2, 2, nil, 1, "Key", ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true):front()
-local send = ARDOUR.LuaAPI.new_send(session, keyTrack, keyTrack:amp()):to_send()
-for i = 0, 1 do
-  check(send:output():nth(i):connect(sidechain:nth(i):name()) == 0 and sidechain:nth(i):connected(),
-        "cannot connect the send to the side-chain")
-end
-track, insert, sidechain, keyTrack, send = nil, nil, nil, nil, nil
+-- The key ports are a side-chain.
+local checkSidechain = dofile(assert(os.getenv("CHECKS_DIR")) .. "/sidechain-checks.lua")
+checkSidechain(session, session:route_by_name("Track"), check)
 session, c = nil, nil
 collectgarbage()
 close_session()
